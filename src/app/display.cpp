@@ -1,0 +1,30 @@
+#include "app/display.h"
+
+#include "app/errors.h"
+
+#include <cstdlib>
+
+SDL_Surface* openDisplay() {
+    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
+        fatalError("Can't init SDL: \n");
+    }
+    std::atexit(SDL_Quit);
+    SDL_Surface* screen = SDL_SetVideoMode(screenWidth, screenHeight, screenBitsPerPixel,
+                                           SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
+    if (screen == nullptr) {
+        fatalError("Can't set VideoMode: \n");
+    }
+    clearScreen(screen);
+    return screen;
+}
+
+void clearScreen(SDL_Surface* screen) {
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+}
+
+void drawImage(SDL_Surface* screen, SDL_Surface* image, SDL_Rect& position) {
+    if (image == nullptr) {
+        return;
+    }
+    SDL_BlitSurface(image, nullptr, screen, &position);
+}

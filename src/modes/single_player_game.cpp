@@ -1,0 +1,3 @@
+#include "modes/single_player_game.h"
+
+void SinglePlayerGame() {}

@@ -1,0 +1,3 @@
+#include "modes/two_player_game.h"
+
+void TwoPlayerGame() {}

@@ -1,0 +1,1 @@
+#include "playfield/asteroid_field.h"

@@ -1,0 +1,1 @@
+#include "playfield/game_random.h"

@@ -1,0 +1,1 @@
+#include "playfield/ship.h"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// A scratch working directory with its own data/ folder, so a test decides which sprites the
+// game finds and how big they are. Starts with plain sprites of the usual sizes and the real
+// font; the previous working directory comes back when it goes.
+class AssetFolder {
+  public:
+    AssetFolder();
+    ~AssetFolder();
+    AssetFolder(const AssetFolder&) = delete;
+    AssetFolder& operator=(const AssetFolder&) = delete;
+
+    // data/<name> becomes a width x height image of one colour, keyed if it is (254, 254, 254).
+    void writeSprite(const std::string& name, int width, int height, int r = 200, int g = 200,
+                     int b = 200);
+    void remove(const std::string& name);
+    void writeFile(const std::string& name, const std::string& contents);
+
+  private:
+    std::string previous_;
+    std::string root_;
+};

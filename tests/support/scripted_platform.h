@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/platform.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// A replayable stand-in for the outside world. Time is virtual: it advances by the script's
+// costs on every clock read, pause and flip, never by waiting, so a whole game runs in
+// milliseconds and the same script gives the same game.
+struct KeyHold {
+    SDLKey key;
+    std::int32_t fromMs; // held from this moment ...
+    std::int32_t untilMs; // ... up to, not including, this one
+};
+
+struct Script {
+    std::int32_t startMs = 1000;      // the clock's first reading
+    std::int32_t clockReadCostMs = 0; // how far each reading moves the clock on afterwards
+    std::int32_t flipCostMs = 8;      // how long a flip takes
+    std::vector<KeyHold> keys;        // as the table shows them after each drainEvents
+    std::vector<std::int32_t> quitRequests; // each delivered by the first drain at or after it
+    std::function<void(SDL_Surface*)> onFlip; // sees every finished frame
+};
+
+// Installs the script as the platform; the destructor puts SDL back.
+class ScriptedPlatform {
+  public:
+    explicit ScriptedPlatform(Script script);
+    ~ScriptedPlatform();
+    ScriptedPlatform(const ScriptedPlatform&) = delete;
+    ScriptedPlatform& operator=(const ScriptedPlatform&) = delete;
+
+    std::int32_t nowMs() const;
+    int flips() const;
+    int clockReads() const;
+    const std::vector<std::uint32_t>& pauses() const;
+};

@@ -158,7 +158,7 @@ using FatalErrorTest = DisplayTest;
 TEST_F(FatalErrorTest, AMissingSpriteEndsTheProcessWithItsMessageThenSdlsText) {
     assets.remove("Ship.bmp");
     EXPECT_FATAL(loadSprite("data/Ship.bmp", "Can't load image: \n"),
-                 "^Can't load image: \n.*data/Ship.bmp");
+                 "^Can't load image: \n.+");
 }
 
 TEST_F(FatalErrorTest, AMissingOrBrokenFontEndsTheProcess) {

@@ -1,3 +1,176 @@
 #include "app/main_menu.h"
 
+#include "app/display.h"
+#include "support/asset_folder.h"
+#include "support/scripted_platform.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t start = 1000;
+
+int redPixels(SDL_Surface* screen, int left, int top, int width, int height) {
+    const Uint32 red = SDL_MapRGB(screen->format, 255, 0, 0);
+    int count = 0;
+    SDL_LockSurface(screen);
+    for (int y = top; y < top + height; ++y) {
+        const Uint16* row = static_cast<const Uint16*>(screen->pixels) + y * screen->pitch / 2;
+        for (int x = left; x < left + width; ++x) {
+            count += row[x] == red;
+        }
+    }
+    SDL_UnlockSurface(screen);
+    return count;
+}
+
+// A frame of the menu: its three entries in red, and nothing where a game shows its score.
+bool looksLikeMenu(SDL_Surface* screen) {
+    return redPixels(screen, 400, 300, 300, 30) > 0 && redPixels(screen, 400, 350, 300, 30) > 0 &&
+           redPixels(screen, 400, 400, 300, 30) > 0 && redPixels(screen, 800, 40, 224, 40) == 0;
+}
+
+class MainMenuTest : public ::testing::Test {
+  protected:
+    // Runs the program's main function under the script, with standard output captured.
+    int runMenu(Script script) {
+        script.startMs = start;
+        script.clockReadCostMs = 1; // the credits pause reads the clock until 300 ms have passed
+        script.onFlip = [this](SDL_Surface* screen) {
+            menuFrames.push_back(looksLikeMenu(screen));
+        };
+        ScriptedPlatform platform(std::move(script));
+        std::streambuf* console = std::cout.rdbuf(output.rdbuf());
+        char name[] = "sternregen";
+        char* argv[] = {name, nullptr};
+        const int status = SDL_main(1, argv);
+        std::cout.rdbuf(console);
+        flips = platform.flips();
+        pauses = platform.pauses();
+        return status;
+    }
+
+    AssetFolder assets;
+    std::ostringstream output;
+    std::vector<bool> menuFrames;
+    std::vector<std::uint32_t> pauses;
+    int flips = 0;
+};
+
+TEST_F(MainMenuTest, CreditsComeBeforeTheDisplayWhichOpensNoSoonerThan300MsLater) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::string creditsAtFirstReading;
+    bool videoAtFirstReading = true;
+    std::int32_t firstReading = -1;
+    std::int32_t lastReadingWithoutVideo = -1;
+    std::int32_t reading = start;
+    Script script;
+    script.keys = {{SDLK_3, 0, 1 << 30}};
+    script.onClockRead = [&] {
+        if (firstReading < 0) {
+            firstReading = reading;
+            creditsAtFirstReading = output.str();
+            videoAtFirstReading = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+        }
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            lastReadingWithoutVideo = reading;
+        }
+        ++reading;
+    };
+    EXPECT_EQ(runMenu(script), 0);
+    EXPECT_EQ(creditsAtFirstReading, "Programming and Graphics \n   Quellmar\n");
+    EXPECT_FALSE(videoAtFirstReading);
+    EXPECT_EQ(lastReadingWithoutVideo - firstReading, 300);
+    EXPECT_EQ(output.str(), "Programming and Graphics \n   Quellmar\n");
+}
+
+struct EndCase {
+    const char* name;
+    std::vector<KeyHold> keys;
+    std::vector<std::int32_t> quitRequests;
+};
+
+class MenuEnd : public MainMenuTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(MenuEnd, EndsAfterOneMoreDrawnFrameWithStatusZero) {
+    Script script;
+    script.keys = GetParam().keys;
+    script.quitRequests = GetParam().quitRequests;
+    EXPECT_EQ(runMenu(script), 0);
+    EXPECT_EQ(flips, 1);
+    EXPECT_EQ(menuFrames, std::vector<bool>{true});
+    EXPECT_TRUE(pauses.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, MenuEnd,
+    ::testing::Values(EndCase{"Key3", {{SDLK_3, 0, 1 << 30}}, {}},
+                      EndCase{"QuitRequest", {}, {start}},
+                      EndCase{"Key3AndQuitRequest", {{SDLK_3, 0, 1 << 30}}, {start}}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainMenuTest, KeypadDigitsDoNothing) {
+    Script script;
+    script.keys = {{SDLK_KP1, 0, start + 500},
+                   {SDLK_KP2, 0, start + 500},
+                   {SDLK_KP3, 0, start + 500},
+                   {SDLK_3, start + 500, 1 << 30}};
+    EXPECT_EQ(runMenu(script), 0);
+    EXPECT_GT(flips, 5);
+    EXPECT_TRUE(pauses.empty()) << "a game ran";
+    EXPECT_EQ(menuFrames, std::vector<bool>(flips, true));
+}
+
+TEST_F(MainMenuTest, KeysOneAndThreeTogetherPlayAGameThenEndTheMenuAfterOneFrame) {
+    assets.writeSprite("Asteroid.bmp", 1, 1);
+    Script script;
+    script.keys = {{SDLK_1, 0, 1 << 30}, {SDLK_3, 0, 1 << 30}};
+    script.quitRequests = {start + 2000};
+    EXPECT_EQ(runMenu(script), 0);
+    EXPECT_EQ(pauses.size() - std::count(pauses.begin(), pauses.end(), 1u), 1u) << "one game";
+    ASSERT_GE(menuFrames.size(), 2u);
+    EXPECT_FALSE(menuFrames[menuFrames.size() - 2]) << "the game's end picture";
+    EXPECT_TRUE(menuFrames.back());
+}
+
+TEST_F(MainMenuTest, KeyOneHeldThroughAGamesEndStartsAnotherAfterOneMenuFrame) {
+    assets.writeSprite("Asteroid.bmp", 1, 1);
+    Script script;
+    // The first game ends on a quit request; 1 is still held when it returns.
+    script.keys = {{SDLK_1, 0, start + 6000}, {SDLK_3, start + 6000, 1 << 30}};
+    script.quitRequests = {start + 1000, start + 4500};
+    EXPECT_EQ(runMenu(script), 0);
+    // Runs of frames: game 1, one menu frame, game 2, then the menu until key 3 ends it.
+    std::vector<std::pair<bool, int>> runs;
+    for (bool menu : menuFrames) {
+        if (runs.empty() || runs.back().first != menu) {
+            runs.emplace_back(menu, 0);
+        }
+        ++runs.back().second;
+    }
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_FALSE(runs[0].first);
+    EXPECT_EQ(runs[1], std::make_pair(true, 1));
+    EXPECT_FALSE(runs[2].first);
+    EXPECT_EQ(runs[3], std::make_pair(true, 2));
+}
+
+TEST_F(MainMenuTest, AnImpossibleVideoDriverEndsWithItsMessage) {
+    EXPECT_EXIT(
+        {
+            std::cout.rdbuf(std::cerr.rdbuf());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            setenv("SDL_VIDEODRIVER", "nonexistent", 1);
+            openDisplay();
+        },
+        ::testing::ExitedWithCode(1), "^Can't init SDL: \n.+");
+}
+
+} // namespace

@@ -34,16 +34,17 @@ AssetFolder::~AssetFolder() {
     fs::remove_all(root_, ignored);
 }
 
-void AssetFolder::writeSprite(const std::string& name, int width, int height, int r, int g,
-                              int b) {
-    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0xFF0000,
-                                              0x00FF00, 0x0000FF, 0);
+void AssetFolder::writeSprite(const std::string& name, int width, int height, int r, int g, int b) {
+    SDL_Surface* image =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
     SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, r, g, b));
     SDL_SaveBMP(image, ("data/" + name).c_str());
     SDL_FreeSurface(image);
 }
 
-void AssetFolder::remove(const std::string& name) { fs::remove(fs::path("data") / name); }
+void AssetFolder::remove(const std::string& name) {
+    fs::remove(fs::path("data") / name);
+}
 
 void AssetFolder::writeFile(const std::string& name, const std::string& contents) {
     std::ofstream(fs::path("data") / name, std::ios::binary) << contents;

@@ -19,6 +19,9 @@ State state;
 
 std::int32_t scriptedReadClockMs() {
     ++state.clockReads;
+    if (state.script.onClockRead) {
+        state.script.onClockRead();
+    }
     const std::int32_t reading = state.now;
     state.now += state.script.clockReadCostMs;
     return reading;
@@ -40,7 +43,9 @@ bool scriptedDrainEvents() {
     return quitRequested;
 }
 
-const Uint8* scriptedHeldKeys() { return state.keyTable.data(); }
+const Uint8* scriptedHeldKeys() {
+    return state.keyTable.data();
+}
 
 void scriptedDelayMs(std::uint32_t ms) {
     state.pauses.push_back(ms);
@@ -66,9 +71,19 @@ ScriptedPlatform::ScriptedPlatform(Script script) {
                          scriptedDelayMs, scriptedFlipScreen});
 }
 
-ScriptedPlatform::~ScriptedPlatform() { setPlatform(sdlPlatform()); }
+ScriptedPlatform::~ScriptedPlatform() {
+    setPlatform(sdlPlatform());
+}
 
-std::int32_t ScriptedPlatform::nowMs() const { return state.now; }
-int ScriptedPlatform::flips() const { return state.flips; }
-int ScriptedPlatform::clockReads() const { return state.clockReads; }
-const std::vector<std::uint32_t>& ScriptedPlatform::pauses() const { return state.pauses; }
+std::int32_t ScriptedPlatform::nowMs() const {
+    return state.now;
+}
+int ScriptedPlatform::flips() const {
+    return state.flips;
+}
+int ScriptedPlatform::clockReads() const {
+    return state.clockReads;
+}
+const std::vector<std::uint32_t>& ScriptedPlatform::pauses() const {
+    return state.pauses;
+}

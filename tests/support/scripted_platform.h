@@ -13,17 +13,18 @@
 // milliseconds and the same script gives the same game.
 struct KeyHold {
     SDLKey key;
-    std::int32_t fromMs; // held from this moment ...
+    std::int32_t fromMs;  // held from this moment ...
     std::int32_t untilMs; // ... up to, not including, this one
 };
 
 struct Script {
-    std::int32_t startMs = 1000;      // the clock's first reading
-    std::int32_t clockReadCostMs = 0; // how far each reading moves the clock on afterwards
-    std::int32_t flipCostMs = 8;      // how long a flip takes
-    std::vector<KeyHold> keys;        // as the table shows them after each drainEvents
-    std::vector<std::int32_t> quitRequests; // each delivered by the first drain at or after it
+    std::int32_t startMs = 1000;              // the clock's first reading
+    std::int32_t clockReadCostMs = 0;         // how far each reading moves the clock on afterwards
+    std::int32_t flipCostMs = 8;              // how long a flip takes
+    std::vector<KeyHold> keys;                // as the table shows them after each drainEvents
+    std::vector<std::int32_t> quitRequests;   // each delivered by the first drain at or after it
     std::function<void(SDL_Surface*)> onFlip; // sees every finished frame
+    std::function<void()> onClockRead;        // runs before each reading is taken
 };
 
 // Installs the script as the platform; the destructor puts SDL back.

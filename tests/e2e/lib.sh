@@ -1,0 +1,119 @@
+# Shared steps of the end-to-end runs: a private Xvfb screen, the real game on it, held keys
+# through XTEST and screenshots read with ImageMagick. Every wait is bounded.
+
+E2E_DIR=$(mktemp -d)
+XVFB_PID=""
+GAME_PID=""
+GAME_STATUS=""
+
+e2e_cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && [ -n "${E2E_KEEP:-}" ]; then
+        import -window root "$E2E_KEEP" 2>/dev/null && echo "screen kept in $E2E_KEEP" >&2
+    fi
+    exit 1
+}
+
+e2e_start_display() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_DIR/display" \
+        >"$E2E_DIR/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        if [ -s "$E2E_DIR/display" ]; then
+            export DISPLAY=":$(tr -d '\n' <"$E2E_DIR/display")"
+            unset WAYLAND_DISPLAY
+            return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "Xvfb did not start"
+}
+
+# Starts the game from the current directory, where data/ must be.
+e2e_start_game() {
+    "$@" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr" &
+    GAME_PID=$!
+}
+
+e2e_hold_key() {
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
+}
+
+e2e_screenshot() {
+    import -window root "$1"
+}
+
+# Counts the red pixels of the screen in the rectangle X Y W H.
+e2e_red_pixels() {
+    local shot="$E2E_DIR/shot.png"
+    e2e_screenshot "$shot" || { echo 0; return; }
+    convert "$shot" -crop "$3x$4+$1+$2" +repage -fx 'r>0.75 && g<0.3 && b<0.3' \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Counts the pixels of FILE that are not black outside the rectangle X Y W H.
+e2e_lit_pixels_outside() {
+    convert "$1" -fill black -draw "rectangle $2,$3 $(($2 + $4 - 1)),$(($3 + $5 - 1))" \
+        -threshold 0 -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Waits up to TIMEOUT seconds for red in the rectangle X Y W H.
+e2e_wait_for_red() {
+    local deadline=$((SECONDS + $5))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        [ "$(e2e_red_pixels "$1" "$2" "$3" "$4")" -gt 0 ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# Waits up to TIMEOUT seconds until the rectangle X Y W H holds no red.
+e2e_wait_for_no_red() {
+    local deadline=$((SECONDS + $5))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        [ "$(e2e_red_pixels "$1" "$2" "$3" "$4")" -eq 0 ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# The three menu entries are on the screen.
+e2e_menu_shown() {
+    [ "$(e2e_red_pixels 400 300 300 30)" -gt 0 ] &&
+        [ "$(e2e_red_pixels 400 350 300 30)" -gt 0 ] &&
+        [ "$(e2e_red_pixels 400 400 300 30)" -gt 0 ]
+}
+
+e2e_wait_for_menu() {
+    local deadline=$((SECONDS + $1))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        e2e_menu_shown && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# Waits up to TIMEOUT seconds for the game to end; its status goes to GAME_STATUS.
+e2e_wait_exit() {
+    local deadline=$((SECONDS + $1))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        if ! kill -0 "$GAME_PID" 2>/dev/null; then
+            wait "$GAME_PID"
+            GAME_STATUS=$?
+            GAME_PID=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}

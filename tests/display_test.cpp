@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -65,13 +66,17 @@ TEST_P(DrawImageClipping, WritesTheCoveredAreaBackAndRestoresItOnTheNextVisibleD
     releaseSprite(sprite);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, DrawImageClipping,
-                         ::testing::Values(ClipCase{10, 20, 10, 20, 48, 40},
-                                           ClipCase{10, 760, 10, 760, 48, 8},
-                                           ClipCase{10, 768, 10, 768, 0, 0},
-                                           ClipCase{10, 900, 10, 900, 0, 0},
-                                           ClipCase{1000, 10, 1000, 10, 24, 40},
-                                           ClipCase{-8, -30, 0, 0, 40, 10}));
+INSTANTIATE_TEST_SUITE_P(
+    Positions, DrawImageClipping,
+    ::testing::Values(ClipCase{10, 20, 10, 20, 48, 40}, ClipCase{10, 760, 10, 760, 48, 8},
+                      ClipCase{10, 768, 10, 768, 0, 0}, ClipCase{10, 900, 10, 900, 0, 0},
+                      ClipCase{1000, 10, 1000, 10, 24, 40}, ClipCase{-8, -30, 0, 0, 40, 10}),
+    [](const ::testing::TestParamInfo<ClipCase>& info) {
+        const auto n = [](int v) {
+            return v < 0 ? "minus" + std::to_string(-v) : std::to_string(v);
+        };
+        return "At_" + n(info.param.x) + "_" + n(info.param.y);
+    });
 
 TEST_F(DisplayTest, ColourKeyHidesExactly254AndDrawsWhite) {
     assets.writeSprite("Keyed.bmp", 8, 8, 254, 254, 254);
@@ -147,7 +152,7 @@ using FatalErrorTest = DisplayTest;
 
 // The message goes to standard output; the child sends it to standard error, where the death
 // test can read it.
-#define EXPECT_FATAL(statement, message)                                                          \
+#define EXPECT_FATAL(statement, message)                                                           \
     EXPECT_EXIT(                                                                                   \
         {                                                                                          \
             std::cout.rdbuf(std::cerr.rdbuf());                                                    \
@@ -157,8 +162,7 @@ using FatalErrorTest = DisplayTest;
 
 TEST_F(FatalErrorTest, AMissingSpriteEndsTheProcessWithItsMessageThenSdlsText) {
     assets.remove("Ship.bmp");
-    EXPECT_FATAL(loadSprite("data/Ship.bmp", "Can't load image: \n"),
-                 "^Can't load image: \n.+");
+    EXPECT_FATAL(loadSprite("data/Ship.bmp", "Can't load image: \n"), "^Can't load image: \n.+");
 }
 
 TEST_F(FatalErrorTest, AMissingOrBrokenFontEndsTheProcess) {

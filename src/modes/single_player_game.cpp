@@ -1,3 +1,153 @@
 #include "modes/single_player_game.h"
 
-void SinglePlayerGame() {}
+#include "app/display.h"
+#include "app/game_end.h"
+#include "app/platform.h"
+#include "playfield/game_random.h"
+
+namespace {
+
+constexpr SDL_Rect scoreLabelPosition{900, 50, 0, 0};
+constexpr SDL_Rect scoreTextPosition{970, 50, 0, 0};
+constexpr SDL_Rect gameOverPosition{450, 350, 0, 0};
+
+// Drawing writes the covered area back into the record, so each draw gets a fresh copy.
+void drawAt(SDL_Surface* screen, SDL_Surface* image, SDL_Rect position) {
+    drawImage(screen, image, position);
+}
+
+// Half the ship's size up and to the left: an explosion twice the ship's size centres on it.
+SDL_Rect explosionPosition(const Ship& ship) {
+    return SDL_Rect{static_cast<Sint16>(ship.x - ship.sprite.width / 2),
+                    static_cast<Sint16>(ship.y - ship.sprite.height / 2), 0, 0};
+}
+
+} // namespace
+
+void startSinglePlayerGame(SinglePlayerGameState& game) {
+    seedGameRandom(static_cast<std::uint32_t>(readClockMs()));
+
+    game.ship.x = singlePlayerShipStart.x;
+    game.ship.y = singlePlayerShipStart.y;
+    game.score = 0;
+    game.scoreTimer = singlePlayer::scoreTimer;
+    game.speedUpTimer = singlePlayer::speedUpTimer;
+    game.bonusTimer = singlePlayer::bonusTimer;
+    game.graceActive = true;
+    game.finished = false;
+    game.leftByEscape = false;
+    game.explosionPos.reset();
+
+    game.ship.sprite = loadSprite("data/Ship.bmp", "Can't load image: \n");
+    game.screen = openDisplay();
+
+    // The menu has initialised the library already; the game does it again for itself.
+    initText();
+    game.hudFont = openGameFont(smallFontSize);
+    game.gameOverFont = openGameFont(largeFontSize);
+    game.scoreLabel = renderText(game.hudFont, "Punkte:");
+    game.gameOverText = renderText(game.gameOverFont, "GAME OVER");
+
+    game.asteroidSprite = loadSprite("data/Asteroid.bmp", "Can't load image 2: \n");
+    game.explosionSprite = loadSprite("data/Explosion.bmp", "Can't load image 3: \n");
+    game.bonusSprite = loadSprite("data/Bonus.bmp", "Can't load image 4: \n");
+
+    game.asteroids = makeAsteroidField(game.asteroidSprite);
+    place(game.asteroids, gameRandom);
+    game.bonus = makeBonus(game.bonusSprite);
+    parkBonus(game.bonus);
+
+    game.clock.start(readClockMs());
+}
+
+void playSinglePlayerFrame(SinglePlayerGameState& game) {
+    // A quit request ends the game, not the program: the menu comes back afterwards.
+    if (drainEvents()) {
+        game.finished = true;
+    }
+
+    // The held keys are read once; every test of this frame sees the same table.
+    const Uint8* keys = heldKeys();
+    if (keys[SDLK_ESCAPE]) {
+        game.finished = true;
+        game.leftByEscape = true;
+    }
+
+    moveShip(game.ship, keys, arrowKeys);
+
+    // One clock reading drives every timer and the grace test of the frame.
+    const std::int32_t frameMs = game.clock.elapsedMs(readClockMs());
+
+    if (game.scoreTimer.poll(frameMs)) {
+        ++game.score;
+    }
+
+    // Rendered before the catch below, so a caught bonus shows from the next frame on.
+    game.scoreText = renderNumber(game.hudFont, game.score, game.scoreBuffer, game.scoreText);
+
+    updateGrace(game.graceActive, frameMs);
+
+    const HitProbes probes = computeHitProbes(game.ship, singlePlayerProbeLayout);
+
+    // A crash ends the game after this frame, which still runs to its end and is shown.
+    if (!game.graceActive && shipHitByAsteroid(probes, game.asteroids)) {
+        game.explosionPos = explosionPosition(game.ship);
+        game.finished = true;
+    }
+
+    if (game.speedUpTimer.poll(frameMs)) {
+        speedUp(game.asteroids);
+    }
+
+    if (game.bonusTimer.poll(frameMs)) {
+        spawnBonus(game.bonus, gameRandom);
+    }
+
+    delayMs(1);
+
+    advance(game.asteroids, gameRandom);
+
+    // The catch uses the probes from before the fall: the ship has not moved since.
+    advanceBonus(game.bonus, singlePlayerBonusRules);
+    if (bonusTouchedBy(game.bonus, game.bonusSprite, probes)) {
+        game.score += bonusPoints;
+        parkBonus(game.bonus);
+    }
+
+    // Later images cover earlier ones.
+    clearScreen(game.screen);
+    draw(game.asteroids, game.screen);
+    drawBonus(game.bonus, game.bonusSprite, game.screen);
+    drawAt(game.screen, game.ship.sprite.surface,
+           SDL_Rect{static_cast<Sint16>(game.ship.x), static_cast<Sint16>(game.ship.y), 0, 0});
+    drawAt(game.screen, game.scoreLabel.surface, scoreLabelPosition);
+    drawAt(game.screen, game.scoreText.surface, scoreTextPosition);
+    flipScreen(game.screen);
+}
+
+void endSinglePlayerGame(SinglePlayerGameState& game) {
+    // Escape leaves the last frame on the screen as it is.
+    if (!game.leftByEscape) {
+        if (game.explosionPos) {
+            drawAt(game.screen, game.explosionSprite.surface, *game.explosionPos);
+        }
+        drawAt(game.screen, game.gameOverText.surface, gameOverPosition);
+        flipScreen(game.screen);
+    }
+
+    endGame({&game.ship.sprite, &game.asteroidSprite, &game.explosionSprite, &game.bonusSprite},
+            {&game.scoreLabel, &game.gameOverText, &game.scoreText});
+
+    // The next game opens its own fonts.
+    closeGameFont(game.gameOverFont);
+    closeGameFont(game.hudFont);
+}
+
+void SinglePlayerGame() {
+    SinglePlayerGameState game;
+    startSinglePlayerGame(game);
+    while (!game.finished) {
+        playSinglePlayerFrame(game);
+    }
+    endSinglePlayerGame(game);
+}

@@ -1,3 +1,208 @@
 #include "modes/two_player_game.h"
 
-void TwoPlayerGame() {}
+#include "app/display.h"
+#include "app/game_end.h"
+#include "app/platform.h"
+#include "playfield/game_random.h"
+
+namespace {
+
+constexpr std::int32_t ship1HitPenalty = 1;
+constexpr std::int32_t ship2HitPenalty = 5;
+
+// Ships closer than this across an edge count as touching; each is then pushed pushDistance.
+constexpr std::int32_t contactDepth = 10;
+constexpr std::int32_t pushDistance = 50;
+
+struct ScreenPoint {
+    Sint16 x;
+    Sint16 y;
+};
+
+constexpr ScreenPoint score1LabelAt{800, 50};
+constexpr ScreenPoint score1TextAt{960, 50};
+constexpr ScreenPoint score2LabelAt{40, 50};
+constexpr ScreenPoint score2TextAt{200, 50};
+constexpr ScreenPoint timeLabelAt{500, 50};
+constexpr ScreenPoint timeTextAt{550, 50};
+constexpr ScreenPoint winnerTextAt{450, 380};
+
+bool strictlyBetween(std::int32_t low, std::int32_t value, std::int32_t high) {
+    return low < value && value < high;
+}
+
+void drawAt(SDL_Surface* screen, const TextImage& text, ScreenPoint at) {
+    SDL_Rect position{at.x, at.y, 0, 0};
+    drawImage(screen, text.surface, position);
+}
+
+void drawShip(SDL_Surface* screen, const Ship& ship) {
+    SDL_Rect position{static_cast<Sint16>(ship.x), static_cast<Sint16>(ship.y), 0, 0};
+    drawImage(screen, ship.sprite.surface, position);
+}
+
+void decideWinner(TwoPlayerGameState& game) {
+    if (game.score1 > game.score2) {
+        game.hud.winnerText = renderText(game.font, "Spieler 1 gewinnt");
+        game.finished = true;
+    } else if (game.score2 > game.score1) {
+        game.hud.winnerText = renderText(game.font, "Spieler 2 gewinnt");
+        game.finished = true;
+    }
+}
+
+} // namespace
+
+ShipEdges shipEdges(const Ship& ship) {
+    return ShipEdges{ship.y, ship.y + ship.sprite.height, ship.x, ship.x + ship.sprite.width};
+}
+
+void pushShipsApart(Ship& ship1, Ship& ship2, const ShipEdges& edges1, const ShipEdges& edges2) {
+    // Across and down, the overlap is measured with ship 2's sprite alone.
+    const std::int32_t width2 = ship2.sprite.width;
+    const std::int32_t height2 = ship2.sprite.height;
+    if (strictlyBetween(edges2.bottom - contactDepth, edges1.top, edges2.bottom) &&
+        strictlyBetween(ship2.x - width2, ship1.x, ship2.x + width2)) {
+        ship1.y += pushDistance;
+        ship2.y -= pushDistance;
+    }
+    if (strictlyBetween(edges2.top, edges1.bottom, edges2.top + contactDepth) &&
+        strictlyBetween(ship2.x - width2, ship1.x, ship2.x + width2)) {
+        ship1.y -= pushDistance;
+        ship2.y += pushDistance;
+    }
+    if (strictlyBetween(edges2.right - contactDepth, edges1.left, edges2.right) &&
+        strictlyBetween(ship2.y - height2, ship1.y, ship2.y + height2)) {
+        ship1.x += pushDistance;
+        ship2.x -= pushDistance;
+    }
+    if (strictlyBetween(edges2.left, edges1.right, edges2.left + contactDepth) &&
+        strictlyBetween(ship2.y - height2, ship1.y, ship2.y + height2)) {
+        ship1.x -= pushDistance;
+        ship2.x += pushDistance;
+    }
+}
+
+void startTwoPlayerGame(TwoPlayerGameState& game) {
+    seedGameRandom(static_cast<std::uint32_t>(readClockMs()));
+    // The record already holds the start values.
+    game.ship1.sprite = loadSprite("data/Ship.bmp", "Can't load image: \n");
+    game.ship2.sprite = loadSprite("data/Ship2.bmp", "Can't load image 5: \n");
+    game.screen = openDisplay();
+    // The menu has initialised the text library already; the match does it again.
+    initText();
+    game.font = openGameFont(smallFontSize);
+    game.hud.score1Label = renderText(game.font, "Spieler 1 Punkte:");
+    game.hud.score2Label = renderText(game.font, "Spieler 2 Punkte:");
+    game.hud.timeLabel = renderText(game.font, "Zeit:");
+    game.asteroidSprite = loadSprite("data/Asteroid.bmp", "Can't load image 2: \n");
+    game.bonusSprite = loadSprite("data/Bonus.bmp", "Can't load image 4: \n");
+    game.asteroids = makeAsteroidField(game.asteroidSprite);
+    place(game.asteroids, gameRandom);
+    game.bonus = makeBonus(game.bonusSprite);
+    parkBonus(game.bonus);
+    game.clock.start(readClockMs());
+}
+
+void playTwoPlayerFrame(TwoPlayerGameState& game) {
+    // A quit request ends the match, not the program.
+    if (drainEvents()) {
+        game.finished = true;
+    }
+    const Uint8* keys = heldKeys();
+    if (keys[SDLK_ESCAPE]) {
+        game.finished = true;
+    }
+    moveShip(game.ship1, keys, arrowKeys);
+    moveShip(game.ship2, keys, wsdaKeys);
+
+    // One reading of the clock serves the whole frame.
+    game.frameMs = game.clock.elapsedMs(readClockMs());
+
+    // The numbers as they stand at the start of the frame.
+    Hud& hud = game.hud;
+    hud.score1Text = renderNumber(game.font, game.score1, hud.score1Buffer, hud.score1Text);
+    hud.score2Text = renderNumber(game.font, game.score2, hud.score2Buffer, hud.score2Text);
+    hud.timeText = renderNumber(game.font, game.timeLeft, hud.timeBuffer, hud.timeText);
+
+    if (game.countdownTimer.poll(game.frameMs)) {
+        --game.timeLeft;
+    }
+    // Once the countdown has run out, the first frame with a player ahead decides the match;
+    // the rest of that frame can no longer change the winner.
+    if (game.timeLeft < 0) {
+        decideWinner(game);
+    }
+    updateGrace(game.graceActive, game.frameMs);
+
+    // Probes and edges from the positions after the keys; the push below does not move them.
+    game.probes1 = computeHitProbes(game.ship1, twoPlayerProbeLayout);
+    game.probes2 = computeHitProbes(game.ship2, twoPlayerProbeLayout);
+    game.edges1 = shipEdges(game.ship1);
+    game.edges2 = shipEdges(game.ship2);
+
+    // A hit costs once per frame for as long as it lasts.
+    if (shipHitByAsteroid(game.probes1, game.asteroids) && !game.graceActive) {
+        game.score1 -= ship1HitPenalty;
+    }
+    if (shipHitByAsteroid(game.probes2, game.asteroids) && !game.graceActive) {
+        game.score2 -= ship2HitPenalty;
+    }
+
+    if (game.speedUpTimer.poll(game.frameMs)) {
+        speedUp(game.asteroids);
+    }
+    if (game.bonusTimer.poll(game.frameMs)) {
+        spawnBonus(game.bonus, gameRandom);
+    }
+    delayMs(1);
+    advance(game.asteroids, gameRandom);
+    advanceBonus(game.bonus, twoPlayerBonusRules);
+
+    pushShipsApart(game.ship1, game.ship2, game.edges1, game.edges2);
+
+    // The bonus stays in play, so each ship in contact scores in every frame of contact.
+    if (bonusTouchedBy(game.bonus, game.bonusSprite, game.probes1)) {
+        game.score1 += bonusPoints;
+    }
+    if (bonusTouchedBy(game.bonus, game.bonusSprite, game.probes2)) {
+        game.score2 += bonusPoints;
+    }
+
+    clearScreen(game.screen);
+    draw(game.asteroids, game.screen);
+    drawBonus(game.bonus, game.bonusSprite, game.screen);
+    drawShip(game.screen, game.ship1);
+    drawShip(game.screen, game.ship2);
+    drawAt(game.screen, hud.score1Label, score1LabelAt);
+    drawAt(game.screen, hud.score1Text, score1TextAt);
+    drawAt(game.screen, hud.score2Label, score2LabelAt);
+    drawAt(game.screen, hud.score2Text, score2TextAt);
+    drawAt(game.screen, hud.timeLabel, timeLabelAt);
+    drawAt(game.screen, hud.timeText, timeTextAt);
+    flipScreen(game.screen);
+}
+
+void endTwoPlayerGame(TwoPlayerGameState& game) {
+    // The winner's line stands over the last frame; after Escape or a quit request the last
+    // frame is shown as it was drawn.
+    if (game.hud.winnerText.surface != nullptr) {
+        drawAt(game.screen, game.hud.winnerText, winnerTextAt);
+    }
+    flipScreen(game.screen);
+    Hud& hud = game.hud;
+    endGame({&game.ship1.sprite, &game.ship2.sprite, &game.asteroidSprite, &game.bonusSprite},
+            {&hud.score1Label, &hud.score2Label, &hud.timeLabel, &hud.score1Text, &hud.score2Text,
+             &hud.timeText, &hud.winnerText});
+    closeGameFont(game.font);
+    game.font = nullptr;
+}
+
+void TwoPlayerGame() {
+    TwoPlayerGameState game;
+    startTwoPlayerGame(game);
+    while (!game.finished) {
+        playTwoPlayerFrame(game);
+    }
+    endTwoPlayerGame(game);
+}

@@ -4,31 +4,16 @@
 #include "playfield/game_clock.h"
 #include "playfield/ship.h"
 #include "support/asset_folder.h"
+#include "support/screen_pixels.h"
+#include "support/scripted_draws.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::deque<int> script;
-
-int scriptedDraw() {
-    if (script.empty()) {
-        ADD_FAILURE() << "a draw beyond the script";
-        return 0;
-    }
-    const int value = script.front();
-    script.pop_front();
-    return value;
-}
-
-void setScript(std::vector<int> values) {
-    script.assign(values.begin(), values.end());
-}
 
 // Sizes are all that the field's rules read; the drawing tests below load a real sprite.
 const Sprite asteroidSprite{nullptr, 48, 40};
@@ -43,8 +28,9 @@ TEST(AsteroidField, StartsWithTheSpriteSizeAndFallSpeed2) {
 }
 
 TEST(AsteroidField, PlaceDrawsAllSixteenColumnsBeforeAnyRow) {
-    setScript({949, 950, 32767, 0,    13,  23,  33,  43,  53,  63,  73,  83,  93,  103, 113, 123,
-               749, 750, 32767, 1000, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 0});
+    setScriptedDraws({949, 950, 32767, 0,   13,  23,  33,  43,    53,   63,  73,
+                      83,  93,  103,   113, 123, 749, 750, 32767, 1000, 101, 102,
+                      103, 104, 105,   106, 107, 108, 109, 110,   111,  0});
     const Sint16 expectedX[] = {950, 1, 468, 1, 14, 24, 34, 44, 54, 64, 74, 84, 94, 104, 114, 124};
     const Sint16 expectedY[] = {750, 1,   518, 251, 102, 103, 104, 105,
                                 106, 107, 108, 109, 110, 111, 112, 1};
@@ -54,7 +40,7 @@ TEST(AsteroidField, PlaceDrawsAllSixteenColumnsBeforeAnyRow) {
         EXPECT_EQ(field.asteroids[i].x, expectedX[i]) << "asteroid " << i + 1;
         EXPECT_EQ(field.asteroids[i].y, expectedY[i]) << "asteroid " << i + 1;
     }
-    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(scriptedDrawsLeft(), 0u);
 }
 
 struct AdvanceCase {
@@ -78,12 +64,12 @@ TEST_P(AsteroidAdvance, FallsByTheSpeedOrRespawnsWithoutFalling) {
     }
     field.asteroids[0].y = c.y;
     field.fallSpeed = c.fallSpeed;
-    setScript(c.draws);
+    setScriptedDraws(c.draws);
     advance(field, scriptedDraw);
     EXPECT_EQ(field.asteroids[0].x, c.expectedX);
     EXPECT_EQ(field.asteroids[0].y, c.expectedY);
     EXPECT_EQ(field.asteroids[1].y, 100 + c.fallSpeed);
-    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(scriptedDrawsLeft(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,13 +89,13 @@ TEST(AsteroidField, RespawnsDrawInAsteroidOrder) {
     }
     field.asteroids[2].y = 770;
     field.asteroids[9].y = 768;
-    setScript({10, 20, 30, 40});
+    setScriptedDraws({10, 20, 30, 40});
     advance(field, scriptedDraw);
     EXPECT_EQ(field.asteroids[2].x, 11);
     EXPECT_EQ(field.asteroids[2].y, 21);
     EXPECT_EQ(field.asteroids[9].x, 31);
     EXPECT_EQ(field.asteroids[9].y, 11);
-    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(scriptedDrawsLeft(), 0u);
 }
 
 struct TopSpeedCase {
@@ -203,7 +189,7 @@ TEST_F(AsteroidDrawing, AnAsteroidDrawnBelowTheScreenCannotHitUntilItIsDrawnAgai
     EXPECT_EQ(asteroid.h, 0);
     EXPECT_FALSE(shipHitByAsteroid(insideTheSprite, field));
 
-    setScript({399, 9});
+    setScriptedDraws({399, 9});
     for (Asteroid& other : field.asteroids) {
         other.y = 1;
     }
@@ -218,19 +204,13 @@ TEST_F(AsteroidDrawing, AnAsteroidDrawnBelowTheScreenCannotHitUntilItIsDrawnAgai
 }
 
 TEST_F(AsteroidDrawing, PutsTheSpriteOnTheScreenAtEachAsteroid) {
-    auto pixelAt = [this](int x, int y) {
-        SDL_LockSurface(screen);
-        const Uint16 value = static_cast<Uint16*>(screen->pixels)[y * screen->pitch / 2 + x];
-        SDL_UnlockSurface(screen);
-        return value;
-    };
     field.asteroids[7].x = 600;
     field.asteroids[7].y = 300;
     draw(field, screen);
     const Uint16 black = SDL_MapRGB(screen->format, 0, 0, 0);
-    EXPECT_NE(pixelAt(620, 320), black);
-    EXPECT_NE(pixelAt(20, 20), black);
-    EXPECT_EQ(pixelAt(620, 360), black);
+    EXPECT_NE(pixelAt(screen, 620, 320), black);
+    EXPECT_NE(pixelAt(screen, 20, 20), black);
+    EXPECT_EQ(pixelAt(screen, 620, 360), black);
 }
 
 } // namespace

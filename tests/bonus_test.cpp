@@ -2,27 +2,15 @@
 
 #include "app/display.h"
 #include "support/asset_folder.h"
+#include "support/scripted_draws.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::deque<int> script;
-
-int scriptedDraw() {
-    if (script.empty()) {
-        ADD_FAILURE() << "a draw beyond the script";
-        return 0;
-    }
-    const int value = script.front();
-    script.pop_front();
-    return value;
-}
 
 const Sprite bonusSprite{nullptr, 32, 24};
 
@@ -46,11 +34,11 @@ class SpawnBonus : public ::testing::TestWithParam<SpawnCase> {};
 TEST_P(SpawnBonus, DrawsTheColumnThenTheRow) {
     const SpawnCase& c = GetParam();
     Bonus bonus = makeBonus(bonusSprite);
-    script = {c.xDraw, c.yDraw};
+    setScriptedDraws({c.xDraw, c.yDraw});
     spawnBonus(bonus, scriptedDraw);
     EXPECT_EQ(bonus.x, c.expectedX);
     EXPECT_EQ(bonus.y, c.expectedY);
-    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(scriptedDrawsLeft(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, SpawnBonus,

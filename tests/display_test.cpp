@@ -3,6 +3,7 @@
 #include "app/sprite.h"
 #include "app/text.h"
 #include "support/asset_folder.h"
+#include "support/screen_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,6 @@
 #include <string>
 
 namespace {
-
-Uint16 pixelAt(SDL_Surface* screen, int x, int y) {
-    SDL_LockSurface(screen);
-    Uint16 value = static_cast<Uint16*>(screen->pixels)[y * screen->pitch / 2 + x];
-    SDL_UnlockSurface(screen);
-    return value;
-}
 
 class DisplayTest : public ::testing::Test {
   protected:

@@ -2,6 +2,7 @@
 
 #include "app/display.h"
 #include "support/asset_folder.h"
+#include "support/screen_pixels.h"
 #include "support/scripted_platform.h"
 
 #include <gtest/gtest.h>
@@ -16,20 +17,6 @@
 namespace {
 
 constexpr std::int32_t start = 1000;
-
-int redPixels(SDL_Surface* screen, int left, int top, int width, int height) {
-    const Uint32 red = SDL_MapRGB(screen->format, 255, 0, 0);
-    int count = 0;
-    SDL_LockSurface(screen);
-    for (int y = top; y < top + height; ++y) {
-        const Uint16* row = static_cast<const Uint16*>(screen->pixels) + y * screen->pitch / 2;
-        for (int x = left; x < left + width; ++x) {
-            count += row[x] == red;
-        }
-    }
-    SDL_UnlockSurface(screen);
-    return count;
-}
 
 // A frame of the menu: its three entries in red, and nothing where a game shows its score.
 bool looksLikeMenu(SDL_Surface* screen) {

@@ -3,6 +3,7 @@
 #include "app/images.h"
 #include "app/text.h"
 #include "support/asset_folder.h"
+#include "support/screen_pixels.h"
 #include "support/scripted_platform.h"
 
 #include <gtest/gtest.h>
@@ -36,38 +37,6 @@ constexpr Rgb asteroidColour{0, 120, 0};
 constexpr Rgb explosionColour{0, 0, 255};
 constexpr Rgb bonusColour{0, 200, 200};
 constexpr Rgb red{255, 0, 0};
-
-// A copy of a finished frame as the flip showed it.
-struct Picture {
-    std::vector<Uint16> pixels;
-    int stride = 0;
-    int width = 0;
-    int height = 0;
-
-    Uint16 at(int x, int y) const { return pixels[y * stride + x]; }
-    int count(Uint16 colour, int left, int top, int w, int h) const {
-        int found = 0;
-        for (int y = top; y < top + h; ++y) {
-            for (int x = left; x < left + w; ++x) {
-                found += at(x, y) == colour;
-            }
-        }
-        return found;
-    }
-    int count(Uint16 colour) const { return count(colour, 0, 0, width, height); }
-};
-
-Picture copyOf(SDL_Surface* screen) {
-    Picture picture;
-    picture.stride = screen->pitch / 2;
-    picture.width = screen->w;
-    picture.height = screen->h;
-    SDL_LockSurface(screen);
-    const Uint16* pixels = static_cast<const Uint16*>(screen->pixels);
-    picture.pixels.assign(pixels, pixels + picture.stride * screen->h);
-    SDL_UnlockSurface(screen);
-    return picture;
-}
 
 Uint16 colour(const SinglePlayerGameState& game, Rgb rgb) {
     return static_cast<Uint16>(SDL_MapRGB(game.screen->format, rgb.r, rgb.g, rgb.b));

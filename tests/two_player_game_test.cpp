@@ -2,6 +2,7 @@
 
 #include "app/images.h"
 #include "support/asset_folder.h"
+#include "support/screen_pixels.h"
 #include "support/scripted_platform.h"
 
 #include <gtest/gtest.h>
@@ -16,34 +17,8 @@ namespace {
 
 constexpr std::int32_t forever = 1 << 30;
 
-int redPixels(SDL_Surface* screen, int left, int top, int width, int height) {
-    const Uint32 red = SDL_MapRGB(screen->format, 255, 0, 0);
-    int count = 0;
-    SDL_LockSurface(screen);
-    for (int y = top; y < top + height; ++y) {
-        const Uint16* row = static_cast<const Uint16*>(screen->pixels) + y * screen->pitch / 2;
-        for (int x = left; x < left + width; ++x) {
-            count += row[x] == red;
-        }
-    }
-    SDL_UnlockSurface(screen);
-    return count;
-}
-
 int redInWinnerArea(SDL_Surface* screen) {
     return redPixels(screen, 440, 370, 250, 40);
-}
-
-std::vector<Uint16> picture(SDL_Surface* screen) {
-    SDL_LockSurface(screen);
-    const Uint16* pixels = static_cast<const Uint16*>(screen->pixels);
-    std::vector<Uint16> copy(pixels, pixels + screen->h * screen->pitch / 2);
-    SDL_UnlockSurface(screen);
-    return copy;
-}
-
-Uint16 pixelAt(SDL_Surface* screen, int x, int y) {
-    return picture(screen)[y * screen->pitch / 2 + x];
 }
 
 bool sameImage(SDL_Surface* a, SDL_Surface* b) {
@@ -374,7 +349,7 @@ class EndedEarly : public TwoPlayerMatch, public ::testing::WithParamInterface<E
 TEST_P(EndedEarly, WithoutAWinnerTheEndPictureIsTheLastFrameAsDrawn) {
     std::vector<std::vector<Uint16>> pictures;
     Script script = scriptEndingAt(matchScript(10), 40);
-    script.onFlip = [&](SDL_Surface* screen) { pictures.push_back(picture(screen)); };
+    script.onFlip = [&](SDL_Surface* screen) { pictures.push_back(copyOf(screen).pixels); };
     Match match(script);
     match.playUntil(forever);
     EXPECT_EQ(match.game.frameMs, 40);

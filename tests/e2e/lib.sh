@@ -117,3 +117,46 @@ e2e_wait_exit() {
     done
     return 1
 }
+
+e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# A fingerprint of the red pixels in the rectangle X Y W H: things passing behind a text do
+# not change it, a new text does.
+e2e_red_fingerprint() {
+    e2e_screenshot "$E2E_DIR/region.png" &&
+        convert "$E2E_DIR/region.png" -crop "$3x$4+$1+$2" +repage \
+            -fx 'r>0.75 && g<0.3 && b<0.3' gray:- | md5sum
+}
+
+# Waits up to TIMEOUT seconds for the red text in the rectangle X Y W H to change.
+e2e_wait_for_red_change() {
+    local first deadline=$((SECONDS + $5))
+    first=$(e2e_red_fingerprint "$1" "$2" "$3" "$4")
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        if [ "$(e2e_red_fingerprint "$1" "$2" "$3" "$4")" != "$first" ] &&
+            [ "$(e2e_red_pixels "$1" "$2" "$3" "$4")" -gt 0 ]; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# Holds Escape in a running game: the rectangle X Y W H, where the end picture would put its
+# text, stays free of red, and the menu comes back no sooner than the 3 s end pause.
+e2e_escape_back_to_menu() {
+    local pressed waited
+    pressed=$(e2e_now_ms)
+    e2e_hold_key Escape 0.3
+    [ "$(e2e_red_pixels "$1" "$2" "$3" "$4")" -eq 0 ] || e2e_fail "an end text after Escape"
+    e2e_wait_for_menu 15 || e2e_fail "the menu did not come back after Escape"
+    waited=$(($(e2e_now_ms) - pressed))
+    [ "$waited" -ge 3000 ] || e2e_fail "the menu came back ${waited} ms after Escape"
+}
+
+# Key 3 in the menu ends the program with status 0.
+e2e_quit_with_key_3() {
+    e2e_hold_key 3 0.3
+    e2e_wait_exit 10 || e2e_fail "key 3 did not end the game"
+    [ "$GAME_STATUS" -eq 0 ] || e2e_fail "key 3 ended with status $GAME_STATUS"
+}

@@ -19,9 +19,7 @@ done
 lit=$(e2e_lit_pixels_outside "$E2E_DIR/menu.png" 400 300 400 140)
 [ "$lit" -eq 0 ] || e2e_fail "$lit pixels lit outside the entries"
 
-e2e_hold_key 3 0.5
-e2e_wait_exit 10 || e2e_fail "key 3 did not end the game"
-[ "$GAME_STATUS" -eq 0 ] || e2e_fail "key 3 ended with status $GAME_STATUS"
+e2e_quit_with_key_3
 printf 'Programming and Graphics \n   Quellmar\n' | cmp -s - "$E2E_DIR/stdout" ||
     e2e_fail "credits on standard output were: $(cat "$E2E_DIR/stdout")"
 

@@ -4,16 +4,6 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game=$1
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# A fingerprint of the red pixels in the screen's rectangle X Y W H: asteroids passing behind
-# a text do not change it, a new text does.
-red_mask_sum() {
-    e2e_screenshot "$E2E_DIR/region.png" &&
-        convert "$E2E_DIR/region.png" -crop "$3x$4+$1+$2" +repage \
-            -fx 'r>0.75 && g<0.3 && b<0.3' gray:- | md5sum
-}
-
 # Each label begins at its corner: red within its first pixels, none just left of or above it.
 check_label() {
     [ "$(e2e_red_pixels "$1" 50 12 25)" -gt 0 ] || e2e_fail "no $3 starting at ($1, 50)"
@@ -39,26 +29,10 @@ check_label 40 150 '"Spieler 2 Punkte:"'
 check_label 500 40 '"Zeit:"'
 [ "$(e2e_red_pixels 960 50 40 25)" -gt 0 ] || e2e_fail "no score of player 1 near (960, 50)"
 [ "$(e2e_red_pixels 200 50 40 25)" -gt 0 ] || e2e_fail "no score of player 2 near (200, 50)"
-first=$(red_mask_sum 550 50 40 25)
-changed=""
-deadline=$((SECONDS + 6))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    if [ "$(red_mask_sum 550 50 40 25)" != "$first" ] &&
-        [ "$(e2e_red_pixels 550 50 40 25)" -gt 0 ]; then
-        changed=yes
-        break
-    fi
-    sleep 0.2
-done
-[ -n "$changed" ] || e2e_fail "the countdown near (550, 50) did not change"
+e2e_wait_for_red_change 550 50 40 25 6 || e2e_fail "the countdown near (550, 50) did not change"
 
 # Escape: no winner's line, and the menu only after the 3 s pause.
-pressed=$(now_ms)
-e2e_hold_key Escape 0.3
-[ "$(e2e_red_pixels 440 370 250 40)" -eq 0 ] || e2e_fail "a winner's line after Escape"
-e2e_wait_for_menu 15 || e2e_fail "the menu did not come back after Escape"
-waited=$(($(now_ms) - pressed))
-[ "$waited" -ge 3000 ] || e2e_fail "the menu came back ${waited} ms after Escape"
+e2e_escape_back_to_menu 440 370 250 40
 
 # Left alone, a match ends after its countdown of about 52 s with a winner's line. Equal
 # scores would let it run on; either player may win.
@@ -69,7 +43,5 @@ e2e_wait_for_red 440 370 250 40 90 || e2e_fail "no winner's line near (450, 380)
 e2e_screenshot "$E2E_DIR/winner.png"
 e2e_wait_for_menu 15 || e2e_fail "the menu did not come back after the winner's line"
 
-e2e_hold_key 3 0.3
-e2e_wait_exit 10 || e2e_fail "key 3 did not end the game"
-[ "$GAME_STATUS" -eq 0 ] || e2e_fail "key 3 ended with status $GAME_STATUS"
+e2e_quit_with_key_3
 echo "two-player end-to-end: passed"

@@ -28,3 +28,7 @@ void drawImage(SDL_Surface* screen, SDL_Surface* image, SDL_Rect& position) {
     }
     SDL_BlitSurface(image, nullptr, screen, &position);
 }
+
+void drawImageAt(SDL_Surface* screen, SDL_Surface* image, SDL_Rect position) {
+    drawImage(screen, image, position);
+}

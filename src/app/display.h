@@ -16,3 +16,5 @@ void clearScreen(SDL_Surface* screen);
 // holds the covered area clipped to the screen (w = h = 0 when nothing is visible); hit boxes
 // kept in the same record see that area. A null image draws nothing.
 void drawImage(SDL_Surface* screen, SDL_Surface* image, SDL_Rect& position);
+// The same for an image at a fixed place whose covered area nobody reads back.
+void drawImageAt(SDL_Surface* screen, SDL_Surface* image, SDL_Rect position);

@@ -18,4 +18,6 @@ void releaseImage(SDL_Surface* image) {
     }
 }
 
-int liveImageCount() { return liveImages; }
+int liveImageCount() {
+    return liveImages;
+}

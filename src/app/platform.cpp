@@ -23,11 +23,17 @@ bool sdlDrainEvents() {
     return quitRequested;
 }
 
-const Uint8* sdlHeldKeys() { return SDL_GetKeyState(nullptr); }
+const Uint8* sdlHeldKeys() {
+    return SDL_GetKeyState(nullptr);
+}
 
-void sdlDelayMs(std::uint32_t ms) { SDL_Delay(ms); }
+void sdlDelayMs(std::uint32_t ms) {
+    SDL_Delay(ms);
+}
 
-void sdlFlipScreen(SDL_Surface* screen) { SDL_Flip(screen); }
+void sdlFlipScreen(SDL_Surface* screen) {
+    SDL_Flip(screen);
+}
 
 const Platform sdlBinding{sdlReadClockMs, sdlDrainEvents, sdlHeldKeys, sdlDelayMs, sdlFlipScreen};
 
@@ -35,12 +41,26 @@ Platform current = sdlBinding;
 
 } // namespace
 
-const Platform& sdlPlatform() { return sdlBinding; }
+const Platform& sdlPlatform() {
+    return sdlBinding;
+}
 
-void setPlatform(const Platform& platform) { current = platform; }
+void setPlatform(const Platform& platform) {
+    current = platform;
+}
 
-std::int32_t readClockMs() { return current.readClockMs(); }
-bool drainEvents() { return current.drainEvents(); }
-const Uint8* heldKeys() { return current.heldKeys(); }
-void delayMs(std::uint32_t ms) { current.delayMs(ms); }
-void flipScreen(SDL_Surface* screen) { current.flipScreen(screen); }
+std::int32_t readClockMs() {
+    return current.readClockMs();
+}
+bool drainEvents() {
+    return current.drainEvents();
+}
+const Uint8* heldKeys() {
+    return current.heldKeys();
+}
+void delayMs(std::uint32_t ms) {
+    current.delayMs(ms);
+}
+void flipScreen(SDL_Surface* screen) {
+    current.flipScreen(screen);
+}

@@ -29,7 +29,9 @@ void closeGameFont(TTF_Font* font) {
     --openFonts;
 }
 
-int openFontCount() { return openFonts; }
+int openFontCount() {
+    return openFonts;
+}
 
 TextImage renderText(TTF_Font* font, const char* text) {
     return TextImage{trackImage(TTF_RenderText_Solid(font, text, textColour))};

@@ -11,11 +11,6 @@ constexpr SDL_Rect scoreLabelPosition{900, 50, 0, 0};
 constexpr SDL_Rect scoreTextPosition{970, 50, 0, 0};
 constexpr SDL_Rect gameOverPosition{450, 350, 0, 0};
 
-// Drawing writes the covered area back into the record, so each draw gets a fresh copy.
-void drawAt(SDL_Surface* screen, SDL_Surface* image, SDL_Rect position) {
-    drawImage(screen, image, position);
-}
-
 // Half the ship's size up and to the left: an explosion twice the ship's size centres on it.
 SDL_Rect explosionPosition(const Ship& ship) {
     return SDL_Rect{static_cast<Sint16>(ship.x - ship.sprite.width / 2),
@@ -118,10 +113,9 @@ void playSinglePlayerFrame(SinglePlayerGameState& game) {
     clearScreen(game.screen);
     draw(game.asteroids, game.screen);
     drawBonus(game.bonus, game.bonusSprite, game.screen);
-    drawAt(game.screen, game.ship.sprite.surface,
-           SDL_Rect{static_cast<Sint16>(game.ship.x), static_cast<Sint16>(game.ship.y), 0, 0});
-    drawAt(game.screen, game.scoreLabel.surface, scoreLabelPosition);
-    drawAt(game.screen, game.scoreText.surface, scoreTextPosition);
+    drawShip(game.ship, game.screen);
+    drawImageAt(game.screen, game.scoreLabel.surface, scoreLabelPosition);
+    drawImageAt(game.screen, game.scoreText.surface, scoreTextPosition);
     flipScreen(game.screen);
 }
 
@@ -129,9 +123,9 @@ void endSinglePlayerGame(SinglePlayerGameState& game) {
     // Escape leaves the last frame on the screen as it is.
     if (!game.leftByEscape) {
         if (game.explosionPos) {
-            drawAt(game.screen, game.explosionSprite.surface, *game.explosionPos);
+            drawImageAt(game.screen, game.explosionSprite.surface, *game.explosionPos);
         }
-        drawAt(game.screen, game.gameOverText.surface, gameOverPosition);
+        drawImageAt(game.screen, game.gameOverText.surface, gameOverPosition);
         flipScreen(game.screen);
     }
 

@@ -14,31 +14,16 @@ constexpr std::int32_t ship2HitPenalty = 5;
 constexpr std::int32_t contactDepth = 10;
 constexpr std::int32_t pushDistance = 50;
 
-struct ScreenPoint {
-    Sint16 x;
-    Sint16 y;
-};
-
-constexpr ScreenPoint score1LabelAt{800, 50};
-constexpr ScreenPoint score1TextAt{960, 50};
-constexpr ScreenPoint score2LabelAt{40, 50};
-constexpr ScreenPoint score2TextAt{200, 50};
-constexpr ScreenPoint timeLabelAt{500, 50};
-constexpr ScreenPoint timeTextAt{550, 50};
-constexpr ScreenPoint winnerTextAt{450, 380};
+constexpr SDL_Rect score1LabelAt{800, 50, 0, 0};
+constexpr SDL_Rect score1TextAt{960, 50, 0, 0};
+constexpr SDL_Rect score2LabelAt{40, 50, 0, 0};
+constexpr SDL_Rect score2TextAt{200, 50, 0, 0};
+constexpr SDL_Rect timeLabelAt{500, 50, 0, 0};
+constexpr SDL_Rect timeTextAt{550, 50, 0, 0};
+constexpr SDL_Rect winnerTextAt{450, 380, 0, 0};
 
 bool strictlyBetween(std::int32_t low, std::int32_t value, std::int32_t high) {
     return low < value && value < high;
-}
-
-void drawAt(SDL_Surface* screen, const TextImage& text, ScreenPoint at) {
-    SDL_Rect position{at.x, at.y, 0, 0};
-    drawImage(screen, text.surface, position);
-}
-
-void drawShip(SDL_Surface* screen, const Ship& ship) {
-    SDL_Rect position{static_cast<Sint16>(ship.x), static_cast<Sint16>(ship.y), 0, 0};
-    drawImage(screen, ship.sprite.surface, position);
 }
 
 void decideWinner(TwoPlayerGameState& game) {
@@ -172,14 +157,14 @@ void playTwoPlayerFrame(TwoPlayerGameState& game) {
     clearScreen(game.screen);
     draw(game.asteroids, game.screen);
     drawBonus(game.bonus, game.bonusSprite, game.screen);
-    drawShip(game.screen, game.ship1);
-    drawShip(game.screen, game.ship2);
-    drawAt(game.screen, hud.score1Label, score1LabelAt);
-    drawAt(game.screen, hud.score1Text, score1TextAt);
-    drawAt(game.screen, hud.score2Label, score2LabelAt);
-    drawAt(game.screen, hud.score2Text, score2TextAt);
-    drawAt(game.screen, hud.timeLabel, timeLabelAt);
-    drawAt(game.screen, hud.timeText, timeTextAt);
+    drawShip(game.ship1, game.screen);
+    drawShip(game.ship2, game.screen);
+    drawImageAt(game.screen, hud.score1Label.surface, score1LabelAt);
+    drawImageAt(game.screen, hud.score1Text.surface, score1TextAt);
+    drawImageAt(game.screen, hud.score2Label.surface, score2LabelAt);
+    drawImageAt(game.screen, hud.score2Text.surface, score2TextAt);
+    drawImageAt(game.screen, hud.timeLabel.surface, timeLabelAt);
+    drawImageAt(game.screen, hud.timeText.surface, timeTextAt);
     flipScreen(game.screen);
 }
 
@@ -187,7 +172,7 @@ void endTwoPlayerGame(TwoPlayerGameState& game) {
     // The winner's line stands over the last frame; after Escape or a quit request the last
     // frame is shown as it was drawn.
     if (game.hud.winnerText.surface != nullptr) {
-        drawAt(game.screen, game.hud.winnerText, winnerTextAt);
+        drawImageAt(game.screen, game.hud.winnerText.surface, winnerTextAt);
     }
     flipScreen(game.screen);
     Hud& hud = game.hud;

@@ -1,5 +1,7 @@
 #include "playfield/ship.h"
 
+#include "app/display.h"
+
 #include <initializer_list>
 
 namespace {
@@ -27,6 +29,11 @@ void moveShip(Ship& ship, const Uint8* keys, const ShipKeys& shipKeys) {
     if (keys[shipKeys.left] && ship.x > leftBound) {
         ship.x -= shipStep;
     }
+}
+
+void drawShip(const Ship& ship, SDL_Surface* screen) {
+    drawImageAt(screen, ship.sprite.surface,
+                SDL_Rect{static_cast<Sint16>(ship.x), static_cast<Sint16>(ship.y), 0, 0});
 }
 
 HitProbes computeHitProbes(const Ship& ship, const ProbeLayout& layout) {

@@ -35,6 +35,8 @@ constexpr ShipStart twoPlayerShip2Start{630, 700};
 // 10 px per held key per frame, inside bounds taken from the ship's own sprite. A ship that
 // stands beyond a bound is not pulled back; only the key leading further out is refused.
 void moveShip(Ship& ship, const Uint8* keys, const ShipKeys& shipKeys);
+// The sprite with its top-left corner at the ship's position.
+void drawShip(const Ship& ship, SDL_Surface* screen);
 
 struct Probe {
     std::int32_t px;

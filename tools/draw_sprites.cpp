@@ -9,8 +9,8 @@
 // fixed seeds), so a rerun gives identical bytes.
 //
 // Rerun from the source root after changing a picture, then commit data/*.bmp:
-//   cmake --build build --target draw_sprites
-//   build/tools/draw_sprites data
+//   ./test.sh (or any CMake build of this tree; the tool needs no SDL)
+//   build/test/tools/draw_sprites data
 // The only argument is the output folder (default "data").
 
 #include <algorithm>
@@ -27,18 +27,22 @@ struct Rgb {
     std::uint8_t r, g, b;
 };
 
-bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool operator==(Rgb a, Rgb b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 const Rgb KEY{254, 254, 254};
 
 struct Image {
     int w, h;
     std::vector<Rgb> px;
-    Image(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(width * height), KEY) {}
+    Image(int width, int height)
+        : w(width), h(height), px(static_cast<std::size_t>(width * height), KEY) {}
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
     Rgb get(int x, int y) const { return px[static_cast<std::size_t>(y * w + x)]; }
     void set(int x, int y, Rgb c) {
-        if (inside(x, y)) px[static_cast<std::size_t>(y * w + x)] = c;
+        if (inside(x, y))
+            px[static_cast<std::size_t>(y * w + x)] = c;
     }
     bool isKey(int x, int y) const { return !inside(x, y) || get(x, y) == KEY; }
 };
@@ -68,12 +72,12 @@ bool writeBmp(const Image& img, const std::string& path) {
     // BITMAPINFOHEADER
     put32(out, 40);
     put32(out, static_cast<unsigned>(img.w));
-    put32(out, static_cast<unsigned>(img.h));  // positive: rows bottom-up
-    put16(out, 1);                             // planes
-    put16(out, 24);                            // bits per pixel
-    put32(out, 0);                             // BI_RGB, uncompressed
+    put32(out, static_cast<unsigned>(img.h)); // positive: rows bottom-up
+    put16(out, 1);                            // planes
+    put16(out, 24);                           // bits per pixel
+    put32(out, 0);                            // BI_RGB, uncompressed
     put32(out, dataBytes);
-    put32(out, 2835);  // 72 dpi
+    put32(out, 2835); // 72 dpi
     put32(out, 2835);
     put32(out, 0);
     put32(out, 0);
@@ -84,10 +88,12 @@ bool writeBmp(const Image& img, const std::string& path) {
             out.push_back(c.g);
             out.push_back(c.r);
         }
-        for (unsigned pad = static_cast<unsigned>(img.w) * 3; pad < rowBytes; ++pad) out.push_back(0);
+        for (unsigned pad = static_cast<unsigned>(img.w) * 3; pad < rowBytes; ++pad)
+            out.push_back(0);
     }
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
+    if (f == nullptr)
+        return false;
     const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     return std::fclose(f) == 0 && ok;
 }
@@ -97,18 +103,19 @@ bool writeBmp(const Image& img, const std::string& path) {
 struct Random {
     std::uint32_t state;
     explicit Random(std::uint32_t seed) : state(seed) {}
-    std::uint32_t next() {  // xorshift32
+    std::uint32_t next() { // xorshift32
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
         return state;
     }
-    double unit() { return (next() >> 8) / 16777216.0; }  // [0, 1)
+    double unit() { return (next() >> 8) / 16777216.0; } // [0, 1)
     double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
 };
 
 double hashUnit(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = seed ^ (static_cast<std::uint32_t>(x) * 0x8DA6B343u) ^ (static_cast<std::uint32_t>(y) * 0xD8163841u);
+    std::uint32_t h = seed ^ (static_cast<std::uint32_t>(x) * 0x8DA6B343u) ^
+                      (static_cast<std::uint32_t>(y) * 0xD8163841u);
     h ^= h >> 13;
     h *= 0x5BD1E995u;
     h ^= h >> 15;
@@ -168,7 +175,8 @@ bool inPolygon(const std::vector<Pt>& poly, double px, double py) {
         const Pt a = poly[i], b = poly[j];
         if ((a.y > py) != (b.y > py)) {
             const double xCross = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (px < xCross) in = !in;
+            if (px < xCross)
+                in = !in;
         }
     }
     return in;
@@ -181,14 +189,16 @@ std::vector<Pt> mirrored(const std::vector<Pt>& rightHalf, double centre) {
     std::vector<Pt> poly = rightHalf;
     for (std::size_t i = rightHalf.size(); i-- > 0;) {
         const Pt p = rightHalf[i];
-        if (p.x != centre) poly.push_back({2 * centre - p.x, p.y});
+        if (p.x != centre)
+            poly.push_back({2 * centre - p.x, p.y});
     }
     return poly;
 }
 
 std::vector<Pt> mirrorSide(const std::vector<Pt>& poly, double centre) {
     std::vector<Pt> out;
-    for (const Pt& p : poly) out.push_back({2 * centre - p.x, p.y});
+    for (const Pt& p : poly)
+        out.push_back({2 * centre - p.x, p.y});
     return out;
 }
 
@@ -199,7 +209,8 @@ Mask polygonMask(int w, int h, const std::vector<Pt>& poly) {
     Mask m(static_cast<std::size_t>(w * h), 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (inPolygon(poly, x + 0.5, y + 0.5)) m[static_cast<std::size_t>(y * w + x)] = 1;
+            if (inPolygon(poly, x + 0.5, y + 0.5))
+                m[static_cast<std::size_t>(y * w + x)] = 1;
     return m;
 }
 
@@ -208,13 +219,15 @@ Mask ellipseMask(int w, int h, double cx, double cy, double rx, double ry) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
-            if (dx * dx + dy * dy <= 1.0) m[static_cast<std::size_t>(y * w + x)] = 1;
+            if (dx * dx + dy * dy <= 1.0)
+                m[static_cast<std::size_t>(y * w + x)] = 1;
         }
     return m;
 }
 
 Mask unite(Mask a, const Mask& b) {
-    for (std::size_t i = 0; i < a.size(); ++i) a[i] = a[i] | b[i];
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] = a[i] | b[i];
     return a;
 }
 
@@ -226,10 +239,10 @@ enum class Shade { Bevel, Cylinder };
 
 struct Part {
     Mask mask;
-    std::vector<Rgb> ramp;  // dark to light; ramp[0] is the part's outline tone
+    std::vector<Rgb> ramp; // dark to light; ramp[0] is the part's outline tone
     Shade shade;
-    double base;   // interior level in [0, 1]
-    double bevel;  // bevel depth in pixels
+    double base;  // interior level in [0, 1]
+    double bevel; // bevel depth in pixels
 };
 
 // Draws parts in order (later parts cover earlier ones), lighting each from
@@ -239,9 +252,13 @@ void drawParts(Image& img, const std::vector<Part>& parts) {
     std::vector<int> label(static_cast<std::size_t>(w * h), -1);
     for (std::size_t p = 0; p < parts.size(); ++p)
         for (std::size_t i = 0; i < label.size(); ++i)
-            if (parts[p].mask[i]) label[i] = static_cast<int>(p);
+            if (parts[p].mask[i])
+                label[i] = static_cast<int>(p);
 
-    auto labelAt = [&](int x, int y) { return (x < 0 || y < 0 || x >= w || y >= h) ? -1 : label[static_cast<std::size_t>(y * w + x)]; };
+    auto labelAt = [&](int x, int y) {
+        return (x < 0 || y < 0 || x >= w || y >= h) ? -1
+                                                    : label[static_cast<std::size_t>(y * w + x)];
+    };
 
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const Part& part = parts[p];
@@ -250,18 +267,24 @@ void drawParts(Image& img, const std::vector<Part>& parts) {
         std::vector<double> dist(static_cast<std::size_t>(w * h), 0);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                if (labelAt(x, y) != id) continue;
+                if (labelAt(x, y) != id)
+                    continue;
                 int best = 99;
                 for (int dy = -8; dy <= 8; ++dy)
                     for (int dx = -8; dx <= 8; ++dx)
-                        if (labelAt(x + dx, y + dy) != id) best = std::min(best, std::abs(dx) + std::abs(dy));
+                        if (labelAt(x + dx, y + dy) != id)
+                            best = std::min(best, std::abs(dx) + std::abs(dy));
                 dist[static_cast<std::size_t>(y * w + x)] = std::min<double>(best, part.bevel + 1);
             }
-        auto d = [&](int x, int y) { return (x < 0 || y < 0 || x >= w || y >= h) ? 0.0 : dist[static_cast<std::size_t>(y * w + x)]; };
+        auto d = [&](int x, int y) {
+            return (x < 0 || y < 0 || x >= w || y >= h) ? 0.0
+                                                        : dist[static_cast<std::size_t>(y * w + x)];
+        };
 
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                if (labelAt(x, y) != id) continue;
+                if (labelAt(x, y) != id)
+                    continue;
                 double level = part.base;
                 if (part.shade == Shade::Bevel) {
                     // Height rises from the border; slopes facing up-left are lit.
@@ -270,9 +293,11 @@ void drawParts(Image& img, const std::vector<Part>& parts) {
                     level += 0.22 * (gx + gy);
                 } else {
                     int left = x, right = x;
-                    while (labelAt(left - 1, y) == id) --left;
-                    while (labelAt(right + 1, y) == id) ++right;
-                    const double t = (x + 0.5 - left) / (right + 1 - left);  // 0..1 across the row
+                    while (labelAt(left - 1, y) == id)
+                        --left;
+                    while (labelAt(right + 1, y) == id)
+                        ++right;
+                    const double t = (x + 0.5 - left) / (right + 1 - left); // 0..1 across the row
                     level += 0.45 - 1.3 * std::fabs(t - 0.32);
                 }
                 img.set(x, y, fromRamp(part.ramp, level, x, y, 0.0));
@@ -285,12 +310,15 @@ void drawParts(Image& img, const std::vector<Part>& parts) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int id = labelAt(x, y);
-            if (id < 0) continue;
+            if (id < 0)
+                continue;
             const bool openUpLeft = before.isKey(x - 1, y) || before.isKey(x, y - 1);
             const bool openDownRight = before.isKey(x + 1, y) || before.isKey(x, y + 1);
             const auto& ramp = parts[static_cast<std::size_t>(id)].ramp;
-            if (openDownRight) img.set(x, y, ramp[0]);
-            else if (openUpLeft) img.set(x, y, ramp[1]);
+            if (openDownRight)
+                img.set(x, y, ramp[0]);
+            else if (openUpLeft)
+                img.set(x, y, ramp[1]);
         }
 }
 
@@ -306,42 +334,59 @@ void fillEnclosedKey(Image& img, Rgb colour) {
             stack.push_back({x, y});
         }
     };
-    for (int x = 0; x < img.w; ++x) seed(x, 0), seed(x, img.h - 1);
-    for (int y = 0; y < img.h; ++y) seed(0, y), seed(img.w - 1, y);
+    for (int x = 0; x < img.w; ++x)
+        seed(x, 0), seed(x, img.h - 1);
+    for (int y = 0; y < img.h; ++y)
+        seed(0, y), seed(img.w - 1, y);
     while (!stack.empty()) {
         const auto [x, y] = stack.back();
         stack.pop_back();
-        if (x > 0) seed(x - 1, y);
-        if (x + 1 < img.w) seed(x + 1, y);
-        if (y > 0) seed(x, y - 1);
-        if (y + 1 < img.h) seed(x, y + 1);
+        if (x > 0)
+            seed(x - 1, y);
+        if (x + 1 < img.w)
+            seed(x + 1, y);
+        if (y > 0)
+            seed(x, y - 1);
+        if (y + 1 < img.h)
+            seed(x, y + 1);
     }
     for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x)
-            if (img.isKey(x, y) && !outside[static_cast<std::size_t>(y * img.w + x)]) img.set(x, y, colour);
+            if (img.isKey(x, y) && !outside[static_cast<std::size_t>(y * img.w + x)])
+                img.set(x, y, colour);
 }
 
 // ------------------------------------------------------------------ ships
 
-const std::vector<Rgb> SILVER{{34, 40, 58}, {78, 88, 110}, {122, 134, 156}, {164, 176, 196}, {204, 212, 226}, {232, 236, 244}};
-const std::vector<Rgb> BLUE{{10, 18, 58}, {22, 44, 120}, {34, 76, 182}, {60, 118, 230}, {110, 168, 250}};
-const std::vector<Rgb> GLASS_BLUE{{8, 20, 48}, {16, 60, 110}, {30, 120, 180}, {90, 200, 235}, {200, 245, 255}};
+const std::vector<Rgb> SILVER{{34, 40, 58},    {78, 88, 110},   {122, 134, 156},
+                              {164, 176, 196}, {204, 212, 226}, {232, 236, 244}};
+const std::vector<Rgb> BLUE{
+    {10, 18, 58}, {22, 44, 120}, {34, 76, 182}, {60, 118, 230}, {110, 168, 250}};
+const std::vector<Rgb> GLASS_BLUE{
+    {8, 20, 48}, {16, 60, 110}, {30, 120, 180}, {90, 200, 235}, {200, 245, 255}};
 const std::vector<Rgb> GUNMETAL{{20, 22, 30}, {48, 52, 64}, {84, 90, 106}, {120, 128, 146}};
 
-const std::vector<Rgb> RED{{54, 8, 10}, {120, 18, 20}, {178, 34, 26}, {222, 66, 34}, {250, 120, 60}};
-const std::vector<Rgb> ORANGE{{90, 30, 6}, {170, 70, 12}, {226, 118, 22}, {250, 164, 44}, {255, 208, 96}};
-const std::vector<Rgb> GLASS_SMOKE{{16, 8, 22}, {40, 20, 52}, {72, 38, 88}, {120, 70, 130}, {236, 200, 255}};
+const std::vector<Rgb> RED{
+    {54, 8, 10}, {120, 18, 20}, {178, 34, 26}, {222, 66, 34}, {250, 120, 60}};
+const std::vector<Rgb> ORANGE{
+    {90, 30, 6}, {170, 70, 12}, {226, 118, 22}, {250, 164, 44}, {255, 208, 96}};
+const std::vector<Rgb> GLASS_SMOKE{
+    {16, 8, 22}, {40, 20, 52}, {72, 38, 88}, {120, 70, 130}, {236, 200, 255}};
 const std::vector<Rgb> DARK_RED{{36, 8, 8}, {80, 16, 16}, {120, 30, 26}, {160, 48, 36}};
 
 // An engine flame pointing down: hot core on top, cooler tip below.
-void drawFlame(Image& img, double cx, double top, double halfWidth, double length, const std::vector<Rgb>& ramp) {
+void drawFlame(Image& img, double cx, double top, double halfWidth, double length,
+               const std::vector<Rgb>& ramp) {
     for (int y = static_cast<int>(top); y < static_cast<int>(top + length + 1); ++y)
-        for (int x = static_cast<int>(cx - halfWidth - 1); x <= static_cast<int>(cx + halfWidth + 1); ++x) {
-            const double t = (y + 0.5 - top) / length;  // 0 at the nozzle, 1 at the tip
-            if (t < 0 || t > 1) continue;
+        for (int x = static_cast<int>(cx - halfWidth - 1);
+             x <= static_cast<int>(cx + halfWidth + 1); ++x) {
+            const double t = (y + 0.5 - top) / length; // 0 at the nozzle, 1 at the tip
+            if (t < 0 || t > 1)
+                continue;
             const double half = halfWidth * (1 - t * t);
             const double dx = std::fabs(x + 0.5 - cx);
-            if (dx > half) continue;
+            if (dx > half)
+                continue;
             const double heat = 1.0 - t * 0.85 - (half > 0 ? dx / half : 1) * 0.35;
             img.set(x, y, fromRamp(ramp, heat, x, y, 0.0));
         }
@@ -357,9 +402,12 @@ Image drawShip1() {
     const double C = 32;
     Image img(S, S);
 
-    const std::vector<Pt> fuselage = mirrored({{32, 1}, {34.5, 6}, {36, 12}, {37, 22}, {37.5, 40}, {37, 50}, {35.5, 57}, {32, 57}}, C);
-    const std::vector<Pt> wingR{{36, 23}, {41, 25}, {47, 31}, {60, 43}, {62.5, 51}, {61, 54}, {47, 51}, {36, 51}};
-    const std::vector<Pt> podR{{44, 7}, {46.2, 11}, {47.5, 18}, {47.5, 52}, {46, 56}, {42, 56}, {40.5, 52}, {40.5, 18}, {41.8, 11}};
+    const std::vector<Pt> fuselage = mirrored(
+        {{32, 1}, {34.5, 6}, {36, 12}, {37, 22}, {37.5, 40}, {37, 50}, {35.5, 57}, {32, 57}}, C);
+    const std::vector<Pt> wingR{{36, 23},   {41, 25}, {47, 31}, {60, 43},
+                                {62.5, 51}, {61, 54}, {47, 51}, {36, 51}};
+    const std::vector<Pt> podR{{44, 7},  {46.2, 11}, {47.5, 18}, {47.5, 52}, {46, 56},
+                               {42, 56}, {40.5, 52}, {40.5, 18}, {41.8, 11}};
     const std::vector<Pt> finR{{37, 44}, {41, 47}, {41, 57}, {37, 55}};
     const std::vector<Pt> tipR{{56, 39}, {58, 40}, {62.5, 51}, {60.5, 53}, {58, 52}};
 
@@ -369,7 +417,8 @@ Image drawShip1() {
     Mask tips = unite(polygonMask(S, S, tipR), polygonMask(S, S, mirrorSide(tipR, C)));
     Mask barrels(static_cast<std::size_t>(S * S), 0);
     for (int y = 2; y < 9; ++y)
-        for (int x : {19, 20, 43, 44}) barrels[static_cast<std::size_t>(y * S + x)] = 1;
+        for (int x : {19, 20, 43, 44})
+            barrels[static_cast<std::size_t>(y * S + x)] = 1;
 
     std::vector<Part> parts{
         {wings, BLUE, Shade::Bevel, 0.5, 2},
@@ -387,20 +436,24 @@ Image drawShip1() {
         img.set(20, y, BLUE[2]);
         img.set(43, y, BLUE[2]);
     }
-    for (int y = 29; y < 45; ++y) img.set(31, y, BLUE[3]), img.set(32, y, BLUE[2]);
+    for (int y = 29; y < 45; ++y)
+        img.set(31, y, BLUE[3]), img.set(32, y, BLUE[2]);
     // Canopy glint.
     img.set(31, 16, GLASS_BLUE[4]);
     img.set(31, 17, GLASS_BLUE[4]);
     img.set(32, 16, GLASS_BLUE[3]);
     // Panel lines across the wings.
-    for (int x = 48; x < 58; ++x) img.set(x, 47, BLUE[1]), img.set(63 - x, 47, BLUE[1]);
+    for (int x = 48; x < 58; ++x)
+        img.set(x, 47, BLUE[1]), img.set(63 - x, 47, BLUE[1]);
     // Navigation lights on the wingtips: green on the right, red on the left.
     img.set(60, 50, {80, 255, 120});
     img.set(3, 50, {255, 60, 60});
 
     // Nozzles and blue exhaust flames.
-    for (int x = 29; x < 35; ++x) img.set(x, 57, GUNMETAL[1]);
-    for (int x = 42; x < 46; ++x) img.set(x, 56, GUNMETAL[1]), img.set(63 - x, 56, GUNMETAL[1]);
+    for (int x = 29; x < 35; ++x)
+        img.set(x, 57, GUNMETAL[1]);
+    for (int x = 42; x < 46; ++x)
+        img.set(x, 56, GUNMETAL[1]), img.set(63 - x, 56, GUNMETAL[1]);
     drawFlame(img, 32, 58, 2.6, 6, FLAME_BLUE);
     drawFlame(img, 44, 57, 1.8, 5, FLAME_BLUE);
     drawFlame(img, 20, 57, 1.8, 5, FLAME_BLUE);
@@ -414,9 +467,12 @@ Image drawShip2() {
     const double C = 32;
     Image img(S, S);
 
-    const std::vector<Pt> hull = mirrored({{32, 3}, {35, 8}, {38, 16}, {39.5, 28}, {40, 44}, {38.5, 54}, {35.5, 59}, {32, 59}}, C);
-    const std::vector<Pt> clawR{{39, 32}, {42, 24}, {45, 5}, {48.5, 2.5}, {52.5, 11}, {57, 28}, {61, 42}, {62.5, 56}, {58, 60}, {50, 55}, {39, 53}};
-    const std::vector<Pt> panelR{{44, 30}, {47, 17}, {50, 28}, {55, 44}, {56, 52}, {50, 49}, {44, 48}};
+    const std::vector<Pt> hull = mirrored(
+        {{32, 3}, {35, 8}, {38, 16}, {39.5, 28}, {40, 44}, {38.5, 54}, {35.5, 59}, {32, 59}}, C);
+    const std::vector<Pt> clawR{{39, 32}, {42, 24},   {45, 5},  {48.5, 2.5}, {52.5, 11}, {57, 28},
+                                {61, 42}, {62.5, 56}, {58, 60}, {50, 55},    {39, 53}};
+    const std::vector<Pt> panelR{{44, 30}, {47, 17}, {50, 28}, {55, 44},
+                                 {56, 52}, {50, 49}, {44, 48}};
     const std::vector<Pt> engineR{{34, 50}, {38, 50}, {38.5, 59}, {34, 60}};
 
     Mask claws = unite(polygonMask(S, S, clawR), polygonMask(S, S, mirrorSide(clawR, C)));
@@ -439,16 +495,18 @@ Image drawShip2() {
         for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y) {
             const double t = (y + 0.5 - a.y) / (b.y - a.y);
             const int x = static_cast<int>(a.x + t * (b.x - a.x) - 1.5);
-            img.set(x, y, ORANGE[3]);  // right prong, shadow side
+            img.set(x, y, ORANGE[3]); // right prong, shadow side
             img.set(x - 1, y, ORANGE[2]);
-            img.set(63 - x, y, ORANGE[4]);  // left prong, lit side
+            img.set(63 - x, y, ORANGE[4]); // left prong, lit side
             img.set(63 - x + 1, y, ORANGE[3]);
         }
     }
 
     // Dark red spine and intake slits on the hull.
-    for (int y = 29; y < 50; ++y) img.set(31, y, RED[2]), img.set(32, y, RED[1]);
-    for (int y = 32; y < 44; y += 3) img.set(27, y, RED[1]), img.set(36, y, RED[1]);
+    for (int y = 29; y < 50; ++y)
+        img.set(31, y, RED[2]), img.set(32, y, RED[1]);
+    for (int y = 32; y < 44; y += 3)
+        img.set(27, y, RED[1]), img.set(36, y, RED[1]);
     // Canopy glint.
     img.set(30, 19, GLASS_SMOKE[4]);
     img.set(30, 20, GLASS_SMOKE[4]);
@@ -458,7 +516,8 @@ Image drawShip2() {
     img.set(15, 5, {255, 236, 90});
 
     // Twin exhaust flames.
-    for (int x = 34; x < 39; ++x) img.set(x, 59, DARK_RED[0]), img.set(63 - x, 59, DARK_RED[0]);
+    for (int x = 34; x < 39; ++x)
+        img.set(x, 59, DARK_RED[0]), img.set(63 - x, 59, DARK_RED[0]);
     drawFlame(img, 36.3, 60, 2.2, 4, FLAME_FIRE);
     drawFlame(img, 27.7, 60, 2.2, 4, FLAME_FIRE);
     drawFlame(img, 57, 59, 1.6, 4, FLAME_FIRE);
@@ -468,7 +527,8 @@ Image drawShip2() {
 
 // --------------------------------------------------------------- asteroid
 
-const std::vector<Rgb> ROCK{{34, 28, 26}, {56, 47, 41}, {78, 66, 56}, {100, 86, 72}, {124, 108, 90}, {150, 132, 110}, {176, 158, 132}, {200, 184, 156}};
+const std::vector<Rgb> ROCK{{34, 28, 26},   {56, 47, 41},    {78, 66, 56},    {100, 86, 72},
+                            {124, 108, 90}, {150, 132, 110}, {176, 158, 132}, {200, 184, 156}};
 
 Image drawAsteroid() {
     const int S = 48;
@@ -476,17 +536,19 @@ Image drawAsteroid() {
     Random rng(0x5EED1234u);
     const double cx = 24, cy = 24.5;
     double phase[4];
-    for (double& p : phase) p = rng.range(0, 6.2832);
+    for (double& p : phase)
+        p = rng.range(0, 6.2832);
 
     auto radius = [&](double a) {
-        return 18.6 + 2.3 * std::sin(2 * a + phase[0]) + 1.3 * std::sin(3 * a + phase[1]) + 0.9 * std::sin(5 * a + phase[2]) +
-               0.5 * std::sin(9 * a + phase[3]);
+        return 18.6 + 2.3 * std::sin(2 * a + phase[0]) + 1.3 * std::sin(3 * a + phase[1]) +
+               0.9 * std::sin(5 * a + phase[2]) + 0.5 * std::sin(9 * a + phase[3]);
     };
 
     struct Crater {
         double x, y, r;
     };
-    const Crater craters[] = {{18, 18, 5.0}, {31, 29, 6.0}, {16, 33, 3.2}, {30, 14, 2.6}, {36, 37, 2.4}, {23, 27, 2.2}, {10, 24, 2.0}};
+    const Crater craters[] = {{18, 18, 5.0}, {31, 29, 6.0}, {16, 33, 3.2}, {30, 14, 2.6},
+                              {36, 37, 2.4}, {23, 27, 2.2}, {10, 24, 2.0}};
 
     // Light from the upper left, a little from the front.
     const double lx = -0.55, ly = -0.62, lz = 0.56;
@@ -497,9 +559,12 @@ Image drawAsteroid() {
             const double r = std::sqrt(dx * dx + dy * dy);
             const double edgeNoise = 1.2 * fbm(std::cos(a) * 3 + 10, std::sin(a) * 3 + 10, 77u, 3);
             const double R = std::min(radius(a) + edgeNoise, 23.0);
-            if (r > R) continue;
+            if (r > R)
+                continue;
             // Two bites out of the outline make the rock less round.
-            if (std::hypot(x + 0.5 - 41.0, y + 0.5 - 7.0) < 7.0 || std::hypot(x + 0.5 - 4.0, y + 0.5 - 33.0) < 5.0) continue;
+            if (std::hypot(x + 0.5 - 41.0, y + 0.5 - 7.0) < 7.0 ||
+                std::hypot(x + 0.5 - 4.0, y + 0.5 - 33.0) < 5.0)
+                continue;
             // Sphere-like normal, slightly bumped by noise.
             double nx = dx / (R + 1), ny = dy / (R + 1);
             double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
@@ -509,18 +574,19 @@ Image drawAsteroid() {
             for (const Crater& c : craters) {
                 const double u = (x + 0.5 - c.x) / c.r, v = (y + 0.5 - c.y) / c.r;
                 const double q = std::sqrt(u * u + v * v);
-                if (q < 1.0) {  // bowl: tilts towards the centre, darker floor
+                if (q < 1.0) { // bowl: tilts towards the centre, darker floor
                     nx -= 1.6 * u;
                     ny -= 1.6 * v;
                     shade -= 0.12;
-                } else if (q < 1.3) {  // raised rim: tilts outwards
+                } else if (q < 1.3) { // raised rim: tilts outwards
                     nx += 0.7 * u / q;
                     ny += 0.7 * v / q;
                 }
             }
             const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
             const double diffuse = std::max(0.0, (nx * lx + ny * ly + nz * lz) / len);
-            const double texture = 0.16 * fbm(x * 0.5 + 5, y * 0.5 + 9, 31u, 3) + 0.05 * (hashUnit(x, y, 99u) - 0.5);
+            const double texture =
+                0.16 * fbm(x * 0.5 + 5, y * 0.5 + 9, 31u, 3) + 0.05 * (hashUnit(x, y, 99u) - 0.5);
             const double level = 0.2 + 0.76 * diffuse + texture + shade;
             img.set(x, y, fromRamp(ROCK, level, x, y, 0.45));
         }
@@ -529,9 +595,12 @@ Image drawAsteroid() {
     Image before = img;
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
-            if (before.isKey(x, y)) continue;
-            if (before.isKey(x + 1, y) || before.isKey(x, y + 1)) img.set(x, y, ROCK[0]);
-            else if (before.isKey(x - 1, y) || before.isKey(x, y - 1)) img.set(x, y, ROCK[2]);
+            if (before.isKey(x, y))
+                continue;
+            if (before.isKey(x + 1, y) || before.isKey(x, y + 1))
+                img.set(x, y, ROCK[0]);
+            else if (before.isKey(x - 1, y) || before.isKey(x, y - 1))
+                img.set(x, y, ROCK[2]);
         }
     return img;
 }
@@ -562,7 +631,9 @@ Image drawExplosion() {
         smoke.push_back({cx + d * std::cos(a), cy + d * std::sin(a), rng.range(9, 15)});
     }
 
-    const std::vector<Rgb> fireRamp{{110, 16, 10}, {170, 30, 12}, {216, 56, 14}, {242, 104, 20}, {252, 150, 32}, {255, 196, 50}, {255, 232, 96}, {255, 250, 190}};
+    const std::vector<Rgb> fireRamp{{110, 16, 10},  {170, 30, 12},  {216, 56, 14},
+                                    {242, 104, 20}, {252, 150, 32}, {255, 196, 50},
+                                    {255, 232, 96}, {255, 250, 190}};
     const std::vector<Rgb> smokeRamp{{34, 28, 28}, {56, 44, 40}, {80, 60, 50}, {104, 70, 52}};
 
     for (int y = 0; y < S; ++y)
@@ -570,7 +641,7 @@ Image drawExplosion() {
             // Warp the sample point with noise for ragged edges.
             const double wx = x + 0.5 + 7 * fbm(x * 0.06, y * 0.06, 5u, 3);
             const double wy = y + 0.5 + 7 * fbm(x * 0.06 + 30, y * 0.06 + 30, 6u, 3);
-            double f = -1;  // > 0 inside the fire
+            double f = -1; // > 0 inside the fire
             for (const Puff& p : fire) {
                 const double d = std::hypot(wx - p.x, wy - p.y);
                 f = std::max(f, 1 - d / p.r);
@@ -585,8 +656,10 @@ Image drawExplosion() {
             if (f > 0) {
                 // Heat: highest at the centre, ragged bands towards the rim.
                 double heat = 0.95 - centre / 50 + 0.6 * turbulence + 0.2 * f;
-                if (f < 0.1) heat = std::min(heat, 0.14);  // the fire's rim stays dark red
-                else if (f < 0.22) heat = std::min(heat, 0.3);
+                if (f < 0.1)
+                    heat = std::min(heat, 0.14); // the fire's rim stays dark red
+                else if (f < 0.22)
+                    heat = std::min(heat, 0.3);
                 img.set(x, y, fromRamp(fireRamp, heat, x, y, 0.5));
             } else if (s > 0) {
                 const double level = 0.35 + 1.2 * s + 0.6 * turbulence - 0.2;
@@ -604,12 +677,14 @@ Image drawExplosion() {
         const Rgb c = (i % 2 == 0) ? fireRamp[5] : fireRamp[3];
         for (int yy = 0; yy < size; ++yy)
             for (int xx = 0; xx < size; ++xx)
-                if (img.isKey(sx + xx, sy + yy)) img.set(sx + xx, sy + yy, c);
+                if (img.isKey(sx + xx, sy + yy))
+                    img.set(sx + xx, sy + yy, c);
         // A short trail back towards the centre.
         for (int t = 1; t <= 3; ++t) {
             const int tx = static_cast<int>(cx + (d - t * 1.4) * std::cos(a));
             const int ty = static_cast<int>(cy + (d - t * 1.4) * std::sin(a));
-            if (img.isKey(tx, ty)) img.set(tx, ty, t == 1 ? fireRamp[2] : fireRamp[0]);
+            if (img.isKey(tx, ty))
+                img.set(tx, ty, t == 1 ? fireRamp[2] : fireRamp[0]);
         }
     }
     return img;
@@ -630,7 +705,8 @@ Image drawBonus() {
         const double r = (i % 2 == 0) ? outerR : innerR;
         star.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
-    const std::vector<Rgb> gold{{112, 48, 8}, {176, 96, 14}, {226, 150, 24}, {250, 196, 44}, {255, 226, 90}, {255, 246, 170}};
+    const std::vector<Rgb> gold{{112, 48, 8},   {176, 96, 14},  {226, 150, 24},
+                                {250, 196, 44}, {255, 226, 90}, {255, 246, 170}};
 
     // Faceted star: each point is split along its ridge into two flat facets;
     // a facet is lit by how much the outer edge it rises from faces the upper left.
@@ -638,11 +714,13 @@ Image drawBonus() {
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
             const double px = x + 0.5, py = y + 0.5;
-            if (!inPolygon(star, px, py)) continue;
+            if (!inPolygon(star, px, py))
+                continue;
             const double a = std::atan2(py - cy, px - cx);
             int k = static_cast<int>(std::floor((a + pi / 2) / (pi / 5)));
             k = ((k % 10) + 10) % 10;
-            const Pt p0 = star[static_cast<std::size_t>(k)], p1 = star[static_cast<std::size_t>((k + 1) % 10)];
+            const Pt p0 = star[static_cast<std::size_t>(k)],
+                     p1 = star[static_cast<std::size_t>((k + 1) % 10)];
             // Outward normal of the edge p0 -> p1 (the polygon runs clockwise on screen).
             double nx = p1.y - p0.y, ny = -(p1.x - p0.x);
             const double len = std::hypot(nx, ny);
@@ -657,9 +735,12 @@ Image drawBonus() {
     Image before = img;
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
-            if (before.isKey(x, y)) continue;
-            if (before.isKey(x + 1, y) || before.isKey(x, y + 1)) img.set(x, y, gold[1]);
-            else if (before.isKey(x - 1, y) || before.isKey(x, y - 1)) img.set(x, y, gold[4]);
+            if (before.isKey(x, y))
+                continue;
+            if (before.isKey(x + 1, y) || before.isKey(x, y + 1))
+                img.set(x, y, gold[1]);
+            else if (before.isKey(x - 1, y) || before.isKey(x, y - 1))
+                img.set(x, y, gold[4]);
         }
 
     // Highlight near the centre, on the lit side.
@@ -678,11 +759,16 @@ Image drawBonus() {
         before = img;
         for (int y = 0; y < S; ++y)
             for (int x = 0; x < S; ++x) {
-                if (!before.isKey(x, y)) continue;
-                const bool touches = !before.isKey(x - 1, y) || !before.isKey(x + 1, y) || !before.isKey(x, y - 1) || !before.isKey(x, y + 1);
-                if (!touches) continue;
-                if (ring == 0) img.set(x, y, glowNear);
-                else if ((x + y) % 2 == 0) img.set(x, y, glowFar);
+                if (!before.isKey(x, y))
+                    continue;
+                const bool touches = !before.isKey(x - 1, y) || !before.isKey(x + 1, y) ||
+                                     !before.isKey(x, y - 1) || !before.isKey(x, y + 1);
+                if (!touches)
+                    continue;
+                if (ring == 0)
+                    img.set(x, y, glowNear);
+                else if ((x + y) % 2 == 0)
+                    img.set(x, y, glowFar);
             }
     }
 
@@ -695,8 +781,10 @@ Image drawBonus() {
         img.set(sx, sy, shine);
         for (int i = 1; i <= arm; ++i) {
             const Rgb c = i == 1 ? Rgb{255, 230, 110} : Rgb{250, 170, 40};
-            for (auto [dx, dy] : {std::pair{i, 0}, std::pair{-i, 0}, std::pair{0, i}, std::pair{0, -i}})
-                if (img.isKey(sx + dx, sy + dy)) img.set(sx + dx, sy + dy, c);
+            for (auto [dx, dy] :
+                 {std::pair{i, 0}, std::pair{-i, 0}, std::pair{0, i}, std::pair{0, -i}})
+                if (img.isKey(sx + dx, sy + dy))
+                    img.set(sx + dx, sy + dy, c);
         }
     };
     sparkle(26, 4, 2);
@@ -705,7 +793,7 @@ Image drawBonus() {
     return img;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : "data";
@@ -717,8 +805,9 @@ int main(int argc, char** argv) {
         Image image;
     };
     const Output outputs[] = {
-        {"Ship.bmp", drawShip1()},      {"Ship2.bmp", drawShip2()}, {"Asteroid.bmp", drawAsteroid()},
-        {"Explosion.bmp", drawExplosion()}, {"Bonus.bmp", drawBonus()},
+        {"Ship.bmp", drawShip1()},        {"Ship2.bmp", drawShip2()},
+        {"Asteroid.bmp", drawAsteroid()}, {"Explosion.bmp", drawExplosion()},
+        {"Bonus.bmp", drawBonus()},
     };
     int status = 0;
     for (const Output& o : outputs) {

@@ -8,10 +8,10 @@
 // queue, the held keys, pauses and the flip. Production binds it to SDL and a steady wall
 // clock; a test installs a script, so that a whole game replays exactly and without waiting.
 struct Platform {
-    std::int32_t (*readClockMs)();    // wall-clock milliseconds since the process started
-    bool (*drainEvents)();            // takes every pending event; true if one was a quit request
-    const Uint8* (*heldKeys)();       // held keys by SDLKey, as of the last drainEvents
-    void (*delayMs)(std::uint32_t);   // sleeps
+    std::int32_t (*readClockMs)();  // wall-clock milliseconds since the process started
+    bool (*drainEvents)();          // takes every pending event; true if one was a quit request
+    const Uint8* (*heldKeys)();     // the live table of held keys by SDLKey; drainEvents updates it
+    void (*delayMs)(std::uint32_t); // sleeps
     void (*flipScreen)(SDL_Surface*); // shows the finished frame
 };
 

@@ -322,6 +322,21 @@ void drawParts(Image& img, const std::vector<Part>& parts) {
         }
 }
 
+// The silhouette's border pixels take `shadow` where the background lies right of or below
+// them and `lit` where it lies left of or above them.
+void shadeRim(Image& img, Rgb shadow, Rgb lit) {
+    const Image before = img;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            if (before.isKey(x, y))
+                continue;
+            if (before.isKey(x + 1, y) || before.isKey(x, y + 1))
+                img.set(x, y, shadow);
+            else if (before.isKey(x - 1, y) || before.isKey(x, y - 1))
+                img.set(x, y, lit);
+        }
+}
+
 // Paints every background pixel that the border cannot reach (4-connected)
 // with `colour`, so that a sprite has no transparent holes inside its shape.
 void fillEnclosedKey(Image& img, Rgb colour) {
@@ -592,16 +607,7 @@ Image drawAsteroid() {
         }
 
     // Dark outline on the shadow side, mid tone on the lit side.
-    Image before = img;
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            if (before.isKey(x, y))
-                continue;
-            if (before.isKey(x + 1, y) || before.isKey(x, y + 1))
-                img.set(x, y, ROCK[0]);
-            else if (before.isKey(x - 1, y) || before.isKey(x, y - 1))
-                img.set(x, y, ROCK[2]);
-        }
+    shadeRim(img, ROCK[0], ROCK[2]);
     return img;
 }
 
@@ -732,16 +738,7 @@ Image drawBonus() {
         }
 
     // The star's rim: a deep gold on the shadow side, bright on the lit side.
-    Image before = img;
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            if (before.isKey(x, y))
-                continue;
-            if (before.isKey(x + 1, y) || before.isKey(x, y + 1))
-                img.set(x, y, gold[1]);
-            else if (before.isKey(x - 1, y) || before.isKey(x, y - 1))
-                img.set(x, y, gold[4]);
-        }
+    shadeRim(img, gold[1], gold[4]);
 
     // Highlight near the centre, on the lit side.
     const Rgb shine{255, 255, 220};
@@ -756,7 +753,7 @@ Image drawBonus() {
     // Glow: a solid warm ring hugging the star, a dotted darker ring outside it.
     const Rgb glowNear{232, 128, 24}, glowFar{150, 62, 12};
     for (int ring = 0; ring < 2; ++ring) {
-        before = img;
+        const Image before = img;
         for (int y = 0; y < S; ++y)
             for (int x = 0; x < S; ++x) {
                 if (!before.isKey(x, y))

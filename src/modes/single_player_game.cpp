@@ -21,17 +21,7 @@ SDL_Rect explosionPosition(const Ship& ship) {
 
 void startSinglePlayerGame(SinglePlayerGameState& game) {
     seedGameRandom(static_cast<std::uint32_t>(readClockMs()));
-
-    game.ship.x = singlePlayerShipStart.x;
-    game.ship.y = singlePlayerShipStart.y;
-    game.score = 0;
-    game.scoreTimer = singlePlayer::scoreTimer;
-    game.speedUpTimer = singlePlayer::speedUpTimer;
-    game.bonusTimer = singlePlayer::bonusTimer;
-    game.graceActive = true;
-    game.finished = false;
-    game.leftByEscape = false;
-    game.explosionPos.reset();
+    // The record already holds the start values.
 
     game.ship.sprite = loadSprite("data/Ship.bmp", "Can't load image: \n");
     game.screen = openDisplay();
@@ -49,8 +39,7 @@ void startSinglePlayerGame(SinglePlayerGameState& game) {
 
     game.asteroids = makeAsteroidField(game.asteroidSprite);
     place(game.asteroids, gameRandom);
-    game.bonus = makeBonus(game.bonusSprite);
-    parkBonus(game.bonus);
+    game.bonus = makeBonus(game.bonusSprite); // parked
 
     game.clock.start(readClockMs());
 }

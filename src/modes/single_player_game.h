@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <optional>
 
-// Everything one single-player game holds, from its start to its end. The asteroid field points
-// at the asteroid sprite in here, so the record stays where it was started.
+// Everything one single-player game holds, from its start to its end, built with the start values.
+// The asteroid field points at the asteroid sprite in here, so the record stays where it was
+// started.
 struct SinglePlayerGameState {
     SinglePlayerGameState() = default;
     SinglePlayerGameState(const SinglePlayerGameState&) = delete;
@@ -23,7 +24,7 @@ struct SinglePlayerGameState {
     TTF_Font* hudFont = nullptr;      // the score and its label
     TTF_Font* gameOverFont = nullptr; // "GAME OVER"
 
-    Ship ship{};
+    Ship ship{singlePlayerShipStart.x, singlePlayerShipStart.y, Sprite{}};
     Sprite asteroidSprite;
     Sprite explosionSprite;
     Sprite bonusSprite;
@@ -31,10 +32,10 @@ struct SinglePlayerGameState {
     Bonus bonus{};
 
     GameClock clock;
-    IntervalTimer scoreTimer{};
-    IntervalTimer speedUpTimer{};
-    IntervalTimer bonusTimer{};
-    bool graceActive = false;
+    IntervalTimer scoreTimer = singlePlayer::scoreTimer;
+    IntervalTimer speedUpTimer = singlePlayer::speedUpTimer;
+    IntervalTimer bonusTimer = singlePlayer::bonusTimer;
+    bool graceActive = true;
 
     std::int32_t score = 0;
     NumberBuffer scoreBuffer{};

@@ -84,8 +84,7 @@ void startTwoPlayerGame(TwoPlayerGameState& game) {
     game.bonusSprite = loadSprite("data/Bonus.bmp", "Can't load image 4: \n");
     game.asteroids = makeAsteroidField(game.asteroidSprite);
     place(game.asteroids, gameRandom);
-    game.bonus = makeBonus(game.bonusSprite);
-    parkBonus(game.bonus);
+    game.bonus = makeBonus(game.bonusSprite); // parked
     game.clock.start(readClockMs());
 }
 

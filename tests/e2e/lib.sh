@@ -77,16 +77,6 @@ e2e_wait_for_red() {
     return 1
 }
 
-# Waits up to TIMEOUT seconds until the rectangle X Y W H holds no red.
-e2e_wait_for_no_red() {
-    local deadline=$((SECONDS + $5))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        [ "$(e2e_red_pixels "$1" "$2" "$3" "$4")" -eq 0 ] && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
 # The three menu entries are on the screen.
 e2e_menu_shown() {
     [ "$(e2e_red_pixels 400 300 300 30)" -gt 0 ] &&

@@ -23,7 +23,6 @@ e2e_wait_for_menu 20 || e2e_fail "the menu did not appear"
 # The texts in place, and a countdown that runs.
 e2e_hold_key 2 0.3
 wait_for_hud
-e2e_screenshot "$E2E_DIR/match.png"
 check_label 800 150 '"Spieler 1 Punkte:"'
 check_label 40 150 '"Spieler 2 Punkte:"'
 check_label 500 40 '"Zeit:"'
@@ -40,7 +39,6 @@ e2e_hold_key 2 0.3
 wait_for_hud
 e2e_wait_for_red 440 370 250 40 90 || e2e_fail "no winner's line near (450, 380)"
 [ "$(e2e_red_pixels 450 380 12 25)" -gt 0 ] || e2e_fail "the winner's line does not start at (450, 380)"
-e2e_screenshot "$E2E_DIR/winner.png"
 e2e_wait_for_menu 15 || e2e_fail "the menu did not come back after the winner's line"
 
 e2e_quit_with_key_3

@@ -35,7 +35,7 @@ void MainMenu() {
 
     std::cout << "Programming and Graphics \n   Quellmar" << std::endl;
     waitWithoutSleeping(creditsPauseMs);
-    SDL_Surface* screen = openDisplay();
+    openDisplay();
 
     while (!finished) {
         if (drainEvents()) {
@@ -53,8 +53,8 @@ void MainMenu() {
         if (keys[SDLK_3]) {
             finished = true;
         }
-        // A game opened the display again, which may have replaced the surface.
-        screen = SDL_GetVideoSurface();
+        // Always the current surface: a game opened the display again, which may replace it.
+        SDL_Surface* screen = SDL_GetVideoSurface();
         clearScreen(screen);
         for (MenuEntry& entry : entries) {
             drawImage(screen, entry.image.surface, entry.position);

@@ -21,20 +21,6 @@ int redInWinnerArea(SDL_Surface* screen) {
     return redPixels(screen, 440, 370, 250, 40);
 }
 
-bool sameImage(SDL_Surface* a, SDL_Surface* b) {
-    if (a == nullptr || b == nullptr || a->w != b->w || a->h != b->h) {
-        return false;
-    }
-    for (int y = 0; y < a->h; ++y) {
-        const Uint8* rowA = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
-        const Uint8* rowB = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
-        if (!std::equal(rowA, rowA + a->w * a->format->BytesPerPixel, rowB)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 Ship shipAt(std::int32_t x, std::int32_t y, int width, int height) {
     return Ship{x, y, Sprite{nullptr, width, height}};
 }

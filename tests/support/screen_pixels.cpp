@@ -1,5 +1,7 @@
 #include "support/screen_pixels.h"
 
+#include <algorithm>
+
 int Picture::count(Uint16 colour, int left, int top, int w, int h) const {
     int found = 0;
     for (int y = top; y < top + h; ++y) {
@@ -32,4 +34,18 @@ Uint16 pixelAt(SDL_Surface* screen, int x, int y) {
 int redPixels(SDL_Surface* screen, int left, int top, int width, int height) {
     const auto red = static_cast<Uint16>(SDL_MapRGB(screen->format, 255, 0, 0));
     return copyOf(screen).count(red, left, top, width, height);
+}
+
+bool sameImage(SDL_Surface* a, SDL_Surface* b) {
+    if (a == nullptr || b == nullptr || a->w != b->w || a->h != b->h) {
+        return false;
+    }
+    for (int y = 0; y < a->h; ++y) {
+        const Uint8* rowA = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
+        const Uint8* rowB = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
+        if (!std::equal(rowA, rowA + a->w * a->format->BytesPerPixel, rowB)) {
+            return false;
+        }
+    }
+    return true;
 }

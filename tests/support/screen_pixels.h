@@ -22,5 +22,8 @@ Picture copyOf(SDL_Surface* screen);
 
 Uint16 pixelAt(SDL_Surface* screen, int x, int y);
 
+// Whether two images have the same size and the same pixels.
+bool sameImage(SDL_Surface* a, SDL_Surface* b);
+
 // How many pixels of the rectangle are exactly the display's red, the colour of every text.
 int redPixels(SDL_Surface* screen, int left, int top, int width, int height);

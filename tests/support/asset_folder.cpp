@@ -42,6 +42,14 @@ void AssetFolder::writeSprite(const std::string& name, int width, int height, in
     SDL_FreeSurface(image);
 }
 
+void AssetFolder::useShippedSprites() {
+    for (const char* name :
+         {"Ship.bmp", "Ship2.bmp", "Asteroid.bmp", "Explosion.bmp", "Bonus.bmp"}) {
+        fs::copy_file(fs::path(STERNREGEN_DATA_DIR) / name, fs::path("data") / name,
+                      fs::copy_options::overwrite_existing);
+    }
+}
+
 void AssetFolder::remove(const std::string& name) {
     fs::remove(fs::path("data") / name);
 }

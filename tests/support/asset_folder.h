@@ -15,6 +15,8 @@ class AssetFolder {
     // data/<name> becomes a width x height image of one colour, keyed if it is (254, 254, 254).
     void writeSprite(const std::string& name, int width, int height, int r = 200, int g = 200,
                      int b = 200);
+    // The five sprites that ship with the game, in place of the plain ones.
+    void useShippedSprites();
     void remove(const std::string& name);
     void writeFile(const std::string& name, const std::string& contents);
 

@@ -1,0 +1,6 @@
+#pragma once
+
+// What the start menu makes at start-up and keeps until the process ends: the display, the
+// text library, its font and its three entries. Tests that play many games make it once, so
+// that after each game these are all that is left.
+void makeMenuResources();

@@ -34,6 +34,9 @@ bool scriptedDrainEvents() {
             state.keyTable[hold.key] = 1;
         }
     }
+    if (state.script.onDrain) {
+        state.script.onDrain(state.now, state.keyTable.data());
+    }
     bool quitRequested = false;
     const auto& quits = state.script.quitRequests;
     while (state.nextQuit < quits.size() && quits[state.nextQuit] <= state.now) {

@@ -25,6 +25,9 @@ struct Script {
     std::vector<std::int32_t> quitRequests;   // each delivered by the first drain at or after it
     std::function<void(SDL_Surface*)> onFlip; // sees every finished frame
     std::function<void()> onClockRead;        // runs before each reading is taken
+    // Runs after each drainEvents has set the table from keys, and may change it: a player
+    // who reacts to what is happening.
+    std::function<void(std::int32_t nowMs, Uint8* keyTable)> onDrain;
 };
 
 // Installs the script as the platform; the destructor puts SDL back.

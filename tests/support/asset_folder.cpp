@@ -54,6 +54,11 @@ void AssetFolder::remove(const std::string& name) {
     fs::remove(fs::path("data") / name);
 }
 
+void AssetFolder::replaceWithDirectory(const std::string& name) {
+    remove(name);
+    fs::create_directory(fs::path("data") / name);
+}
+
 void AssetFolder::writeFile(const std::string& name, const std::string& contents) {
     std::ofstream(fs::path("data") / name, std::ios::binary) << contents;
 }

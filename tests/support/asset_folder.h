@@ -18,6 +18,8 @@ class AssetFolder {
     // The five sprites that ship with the game, in place of the plain ones.
     void useShippedSprites();
     void remove(const std::string& name);
+    // data/<name> becomes an empty directory: there, but not a file that can be read.
+    void replaceWithDirectory(const std::string& name);
     void writeFile(const std::string& name, const std::string& contents);
 
   private:

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl1.2-compat-dev libsdl-ttf2.0-dev)
 if [ "${1:-play}" = test ]; then
-    packages+=(googletest libgtest-dev xvfb xdotool imagemagick valgrind)
+    packages+=(googletest libgtest-dev xvfb xdotool imagemagick valgrind libbenchmark-dev)
 fi
 
 missing=()

@@ -119,9 +119,9 @@ int takeFrameCount(std::vector<char*>& args) {
     return frames;
 }
 
-bool hasRunCount(const std::vector<char*>& args) {
-    return std::any_of(args.begin(), args.end(), [](const char* arg) {
-        return std::strncmp(arg, "--benchmark_repetitions", 23) == 0;
+bool hasFlag(const std::vector<char*>& args, const std::string& flag) {
+    return std::any_of(args.begin(), args.end(), [&](const char* arg) {
+        return std::strncmp(arg, flag.c_str(), flag.size()) == 0;
     });
 }
 
@@ -137,9 +137,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--frames takes a number from 1 to %d\n", maxFrames);
         return 1;
     }
+    // Several runs, in random order across the benchmarks, so that a change in the machine's
+    // load falls on a frame and its drawing alike.
     std::string runs = "--benchmark_repetitions=" + std::to_string(defaultRuns);
-    if (!hasRunCount(args)) {
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    if (!hasFlag(args, "--benchmark_repetitions")) {
         args.push_back(runs.data());
+    }
+    if (!hasFlag(args, "--benchmark_enable_random_interleaving")) {
+        args.push_back(interleaving.data());
     }
 
     // The games find their data/ folder under the working directory: this tree's own.

@@ -1,4 +1,4 @@
-# Installs the game the way Debian lays out games.
+# Installs the game the way Debian lays out games, and packs it as a .deb with CPack.
 #
 #   games/sternregen                     launcher, on the PATH as /usr/games/sternregen
 #   lib/games/sternregen/sternregen      the real binary
@@ -11,6 +11,7 @@
 include(GNUInstallDirs)
 
 set(STERNREGEN_APP_ID io.github.sternregen.sternregen)
+set(STERNREGEN_MAINTAINER "sternregen developers <sternregen@users.noreply.github.com>")
 set(STERNREGEN_GAMES_DIR games)
 set(STERNREGEN_BINARY_DIR lib/games/sternregen)
 set(STERNREGEN_DATA_PARENT_DIR ${CMAKE_INSTALL_DATADIR}/games/sternregen)
@@ -72,3 +73,22 @@ install(FILES ${packaging_out}/sternregen.6.gz DESTINATION ${CMAKE_INSTALL_MANDI
 install(FILES ${packaging_src}/copyright ${packaging_out}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# cpack -G DEB. The package puts the files where the launcher looks for them, so a build
+# meant for a .deb is configured with the prefix /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_PACKAGE_CONTACT ${STERNREGEN_MAINTAINER})
+set(CPACK_PACKAGE_VENDOR "sternregen developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game of dodging falling asteroids, alone or two at a keyboard")
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${packaging_src}/description.txt)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps asks for libsdl1.2debian, which on bookworm apt fills with the classic SDL 1.2.
+# The game is made for sdl12-compat, whose flip waits for the display's refresh, so ask for it
+# first.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl1.2-compat-shim | libsdl1.2debian")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -10,6 +10,7 @@ package)
     ;;
 test)
     packages+=(googletest libgtest-dev xvfb xdotool imagemagick)
+    packages+=(dpkg-dev file lintian desktop-file-utils appstream)
     ;;
 esac
 

@@ -26,9 +26,15 @@ e2e_hold_key 1 0.2
 e2e_wait_for_red 900 50 60 25 10 || e2e_fail "no \"Punkte:\" after key 1"
 from=$(ship_x)
 [ "$from" -eq 530 ] || e2e_fail "the ship starts at x = $from, not 530"
-pressed=$(e2e_now_ms)
-e2e_hold_key Left "$hold_s"
-held_ms=$(($(e2e_now_ms) - pressed))
+# The key goes down and up somewhere within each xdotool call: take the middle of each.
+before_down=$(e2e_now_ms)
+xdotool keydown Left
+after_down=$(e2e_now_ms)
+sleep "$hold_s"
+before_up=$(e2e_now_ms)
+xdotool keyup Left
+after_up=$(e2e_now_ms)
+held_ms=$(((before_up + after_up - before_down - after_down) / 2))
 sleep 0.2
 to=$(ship_x)
 

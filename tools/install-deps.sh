@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for playing ("play") or for testing ("test").
+# Installs the Debian packages that are missing for playing ("play"), for building the .deb
+# ("package") or for testing ("test").
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl1.2-compat-dev libsdl-ttf2.0-dev)
-if [ "${1:-play}" = test ]; then
+case "${1:-play}" in
+package)
+    packages+=(dpkg-dev file)
+    ;;
+test)
     packages+=(googletest libgtest-dev xvfb xdotool imagemagick valgrind libbenchmark-dev)
-fi
+    packages+=(dpkg-dev file lintian desktop-file-utils appstream)
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 set(STERNREGEN_GAME_SOURCES
     app/display.cpp
     app/errors.cpp
+    app/frame_cap.cpp
     app/game_end.cpp
     app/images.cpp
     app/main_menu.cpp

@@ -2,8 +2,9 @@
 # Builds the browser page into build/web (or the folder given): index.html, sternregen.js,
 # sternregen.wasm and sternregen.data, the preloaded data/ folder.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-site=$(realpath -m "${1:-build/web}")
+root=$(realpath "$(dirname "$0")/..")
+site=$(realpath -m "${1:-$root/build/web}")
+cd "$root"
 
 # At -O2 emcc runs its JS optimiser, which looks for Debian's acorn module there even when
 # the node on PATH is not Debian's.

@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh web
-web/build.sh build/web
+web/build.sh
 exec node web/serve.mjs build/web "${1:-8000}"

@@ -3,6 +3,6 @@
 # tools/install-deps.sh test installs.
 set -euo pipefail
 cd "$(dirname "$0")"
-./build.sh ../build/web
+./build.sh
 npm ci --no-audit --no-fund --loglevel=error
-SITE=$(realpath ../build/web) node --test tests/
+node --test tests/

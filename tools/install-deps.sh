@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for playing ("play") or for testing ("test").
+# Installs the Debian packages that are missing for playing ("play"), for building the .deb
+# ("package"), for building and serving the browser page ("web") or for testing ("test"),
+# which includes the page and its browser test.
 set -euo pipefail
 
+mode=${1:-play}
 packages=(cmake make g++ pkg-config libsdl1.2-compat-dev libsdl-ttf2.0-dev)
-if [ "${1:-play}" = test ]; then
-    packages+=(googletest libgtest-dev xvfb xdotool imagemagick)
+case "$mode" in
+package)
+    packages+=(dpkg-dev file)
+    ;;
+test)
+    packages+=(googletest libgtest-dev xvfb xdotool imagemagick valgrind libbenchmark-dev)
+    packages+=(dpkg-dev file lintian desktop-file-utils appstream)
+    packages+=(chromium)
+    ;;
+esac
+if [ "$mode" = test ] || [ "$mode" = web ]; then
+    # emscripten brings node; npm only where the node there is does not bring its own.
+    packages+=(emscripten)
+    command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()

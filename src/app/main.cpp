@@ -1,5 +1,7 @@
 #include "app/errors.h"
+#include "app/frame_cap.h"
 #include "app/main_menu.h"
+#include "app/platform.h"
 
 #include <SDL.h>
 
@@ -8,9 +10,12 @@
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work: SDL without the
 // parachute, SDL_Quit at exit, and status 0 whatever SDL_main returns.
 int main(int argc, char* argv[]) {
-    // Every movement is counted per frame and the flip is the game's only pace-maker, so the
-    // flip must wait for the display's refresh. The player may still set this to 0.
+    // Every movement is counted per frame. Waiting for the display's refresh keeps the frames
+    // even; the player may still set this to 0.
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
+    // A display that refreshes faster than 60 times a second, or a flip that does not wait for
+    // it, would make the game too fast: the flip holds frames back to this rate.
+    setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
     if (SDL_Init(SDL_INIT_NOPARACHUTE) == -1) {
         fatalError("Can't init SDL: \n");
     }

@@ -25,6 +25,8 @@ void waitWithoutSleeping(std::int32_t ms) {
 }
 
 void MainMenu() {
+    // The font and the three entries stay until the process ends: the menu lasts as long as
+    // the program, so nothing releases them, and a leak checker counts them as lost by design.
     TTF_Font* font = openGameFont(largeFontSize);
     MenuEntry entries[] = {
         {renderText(font, "1-Einspieler-Modus"), {400, 300, 0, 0}},

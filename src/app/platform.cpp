@@ -1,6 +1,9 @@
 #include "app/platform.h"
 
+#include "app/frame_cap.h"
+
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -31,8 +34,20 @@ void sdlDelayMs(std::uint32_t ms) {
     SDL_Delay(ms);
 }
 
+std::int64_t steadyNowUs() {
+    const auto elapsed = std::chrono::steady_clock::now() - processStart;
+    return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+}
+
+void steadySleepUs(std::int64_t us) {
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
+FrameCap frameCap = makeFrameCap(defaultMaxFps);
+
 void sdlFlipScreen(SDL_Surface* screen) {
     SDL_Flip(screen);
+    waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
 }
 
 const Platform sdlBinding{sdlReadClockMs, sdlDrainEvents, sdlHeldKeys, sdlDelayMs, sdlFlipScreen};
@@ -43,6 +58,10 @@ Platform current = sdlBinding;
 
 const Platform& sdlPlatform() {
     return sdlBinding;
+}
+
+void setFrameRateCap(int maxFps) {
+    frameCap = makeFrameCap(maxFps);
 }
 
 void setPlatform(const Platform& platform) {

@@ -16,6 +16,9 @@ struct Platform {
 };
 
 const Platform& sdlPlatform();
+// The most frames a second that the SDL binding's flip lets through; 0: as many as the display
+// gives. 60 until set.
+void setFrameRateCap(int maxFps);
 void setPlatform(const Platform& platform);
 
 std::int32_t readClockMs();

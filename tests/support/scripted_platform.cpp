@@ -1,5 +1,7 @@
 #include "support/scripted_platform.h"
 
+#include "app/frame_cap.h"
+
 #include <algorithm>
 #include <array>
 
@@ -7,7 +9,8 @@ namespace {
 
 struct State {
     Script script;
-    std::int32_t now = 0;
+    std::int64_t nowUs = 0; // finer than the game's clock, for the frame cap's sleeps
+    FrameCap frameCap;
     int flips = 0;
     int clockReads = 0;
     std::size_t nextQuit = 0;
@@ -17,29 +20,45 @@ struct State {
 
 State state;
 
+std::int32_t virtualNowMs() {
+    return static_cast<std::int32_t>(state.nowUs / 1000);
+}
+
+void advanceMs(std::int32_t ms) {
+    state.nowUs += std::int64_t{ms} * 1000;
+}
+
+std::int64_t virtualNowUs() {
+    return state.nowUs;
+}
+
+void virtualSleepUs(std::int64_t us) {
+    state.nowUs += us;
+}
+
 std::int32_t scriptedReadClockMs() {
     ++state.clockReads;
     if (state.script.onClockRead) {
         state.script.onClockRead();
     }
-    const std::int32_t reading = state.now;
-    state.now += state.script.clockReadCostMs;
+    const std::int32_t reading = virtualNowMs();
+    advanceMs(state.script.clockReadCostMs);
     return reading;
 }
 
 bool scriptedDrainEvents() {
     state.keyTable.fill(0);
     for (const KeyHold& hold : state.script.keys) {
-        if (hold.fromMs <= state.now && state.now < hold.untilMs) {
+        if (hold.fromMs <= virtualNowMs() && virtualNowMs() < hold.untilMs) {
             state.keyTable[hold.key] = 1;
         }
     }
     if (state.script.onDrain) {
-        state.script.onDrain(state.now, state.keyTable.data());
+        state.script.onDrain(virtualNowMs(), state.keyTable.data());
     }
     bool quitRequested = false;
     const auto& quits = state.script.quitRequests;
-    while (state.nextQuit < quits.size() && quits[state.nextQuit] <= state.now) {
+    while (state.nextQuit < quits.size() && quits[state.nextQuit] <= virtualNowMs()) {
         quitRequested = true;
         ++state.nextQuit;
     }
@@ -52,7 +71,7 @@ const Uint8* scriptedHeldKeys() {
 
 void scriptedDelayMs(std::uint32_t ms) {
     state.pauses.push_back(ms);
-    state.now += static_cast<std::int32_t>(ms);
+    advanceMs(static_cast<std::int32_t>(ms));
 }
 
 void scriptedFlipScreen(SDL_Surface* screen) {
@@ -60,7 +79,8 @@ void scriptedFlipScreen(SDL_Surface* screen) {
     if (state.script.onFlip) {
         state.script.onFlip(screen);
     }
-    state.now += state.script.flipCostMs;
+    advanceMs(state.script.flipCostMs);
+    waitForNextFrame(state.frameCap, PacingClock{virtualNowUs, virtualSleepUs});
 }
 
 } // namespace
@@ -68,7 +88,8 @@ void scriptedFlipScreen(SDL_Surface* screen) {
 ScriptedPlatform::ScriptedPlatform(Script script) {
     state = State{};
     std::sort(script.quitRequests.begin(), script.quitRequests.end());
-    state.now = script.startMs;
+    state.nowUs = std::int64_t{script.startMs} * 1000;
+    state.frameCap = makeFrameCap(script.maxFps);
     state.script = std::move(script);
     setPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
                          scriptedDelayMs, scriptedFlipScreen});
@@ -79,7 +100,7 @@ ScriptedPlatform::~ScriptedPlatform() {
 }
 
 std::int32_t ScriptedPlatform::nowMs() const {
-    return state.now;
+    return virtualNowMs();
 }
 int ScriptedPlatform::flips() const {
     return state.flips;

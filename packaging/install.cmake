@@ -1,0 +1,94 @@
+# Installs the game the way Debian lays out games, and packs it as a .deb with CPack.
+#
+#   games/sternregen                     launcher, on the PATH as /usr/games/sternregen
+#   lib/games/sternregen/sternregen      the real binary
+#   share/games/sternregen/data/         the assets, which the game reads from its working folder
+#
+# The launcher, the desktop entry and the man page name these folders under the prefix given
+# at configure time, so configure with the prefix you install into. They are written when
+# configuring, the compressed files when installing: building the game (./play.sh) does no
+# packaging work.
+include(GNUInstallDirs)
+
+set(STERNREGEN_APP_ID io.github.sternregen.sternregen)
+set(STERNREGEN_MAINTAINER "sternregen developers <sternregen@users.noreply.github.com>")
+set(STERNREGEN_GAMES_DIR games)
+set(STERNREGEN_BINARY_DIR lib/games/sternregen)
+set(STERNREGEN_DATA_PARENT_DIR ${CMAKE_INSTALL_DATADIR}/games/sternregen)
+set(STERNREGEN_FULL_LAUNCHER ${CMAKE_INSTALL_PREFIX}/${STERNREGEN_GAMES_DIR}/sternregen)
+set(STERNREGEN_FULL_BINARY ${CMAKE_INSTALL_PREFIX}/${STERNREGEN_BINARY_DIR}/sternregen)
+set(STERNREGEN_FULL_DATA_PARENT ${CMAKE_INSTALL_FULL_DATADIR}/games/sternregen)
+
+set(packaging_src ${CMAKE_CURRENT_LIST_DIR})
+set(packaging_out ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+
+# The launcher quotes its paths for sh: inside single quotes only a quote itself needs care.
+string(REPLACE "'" "'\\''" STERNREGEN_SH_DATA_PARENT "${STERNREGEN_FULL_DATA_PARENT}")
+string(REPLACE "'" "'\\''" STERNREGEN_SH_BINARY "${STERNREGEN_FULL_BINARY}")
+configure_file(${packaging_src}/sternregen.in ${packaging_out}/sternregen @ONLY)
+
+# A desktop entry's Exec needs double quotes around a path with blanks, with \ " ` $ escaped,
+# and then every backslash doubled once more as in any of its strings.
+set(STERNREGEN_DESKTOP_EXEC "${STERNREGEN_FULL_LAUNCHER}")
+if(STERNREGEN_DESKTOP_EXEC MATCHES "[^A-Za-z0-9/._+-]")
+    string(REGEX REPLACE "([\\\\\"`$])" "\\\\\\1" quoted "${STERNREGEN_DESKTOP_EXEC}")
+    string(REPLACE "\\" "\\\\" quoted "${quoted}")
+    set(STERNREGEN_DESKTOP_EXEC "\"${quoted}\"")
+endif()
+configure_file(${packaging_src}/sternregen.desktop.in
+    ${packaging_out}/${STERNREGEN_APP_ID}.desktop @ONLY)
+configure_file(${packaging_src}/sternregen.metainfo.xml.in
+    ${packaging_out}/${STERNREGEN_APP_ID}.metainfo.xml @ONLY)
+configure_file(${packaging_src}/sternregen.6.in ${packaging_out}/sternregen.6 @ONLY)
+
+install(PROGRAMS ${packaging_out}/sternregen DESTINATION ${STERNREGEN_GAMES_DIR})
+install(TARGETS sternregen RUNTIME DESTINATION ${STERNREGEN_BINARY_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${STERNREGEN_DATA_PARENT_DIR}
+    FILES_MATCHING PATTERN "*.bmp" PATTERN "*.ttf")
+install(FILES ${packaging_out}/${STERNREGEN_APP_ID}.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${packaging_out}/${STERNREGEN_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 32 48 64 128 256)
+    install(FILES ${packaging_src}/icons/${size}x${size}/sternregen.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# Debian wants the man page and the changelog compressed with gzip -9n (no name, no time).
+find_program(GZIP_PROGRAM gzip)
+if(NOT GZIP_PROGRAM)
+    message(FATAL_ERROR "gzip is needed to install the man page and the changelog")
+endif()
+foreach(file ${packaging_out}/sternregen.6 ${packaging_src}/changelog)
+    get_filename_component(name ${file} NAME)
+    install(CODE "
+        execute_process(COMMAND \"${GZIP_PROGRAM}\" -9n -c \"${file}\"
+            OUTPUT_FILE \"${packaging_out}/${name}.gz\" RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR \"gzip could not compress ${file}\")
+        endif()
+    ")
+endforeach()
+install(FILES ${packaging_out}/sternregen.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${packaging_src}/copyright ${packaging_out}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# cpack -G DEB. The package puts the files where the launcher looks for them, so a build
+# meant for a .deb is configured with the prefix /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_PACKAGE_CONTACT ${STERNREGEN_MAINTAINER})
+set(CPACK_PACKAGE_VENDOR "sternregen developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game of dodging falling asteroids, alone or two at a keyboard")
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${packaging_src}/description.txt)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps asks for libsdl1.2debian, which on bookworm apt fills with the classic SDL 1.2.
+# The game is made for sdl12-compat, whose flip waits for the display's refresh, so ask for it
+# first.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl1.2-compat-shim | libsdl1.2debian")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// Every movement counts per frame, so the game plays at its intended speed only at 60 frames a
+// second. The cap holds back frames that come sooner, on displays that refresh faster and where
+// the flip does not wait for the refresh at all.
+struct FrameCap {
+    std::int64_t periodUs = 0; // 0: no cap
+    std::int64_t dueUs = 0;    // the earliest moment the next frame may be shown
+    bool running = false;      // false until the first frame has set the schedule
+};
+
+constexpr int defaultMaxFps = 60;
+constexpr int highestMaxFps = 1000;
+
+FrameCap makeFrameCap(int maxFps);
+
+// Right after a flip at nowUs: how long to wait before the next frame may start (0: go on at
+// once), moving the deadline schedule on.
+std::int64_t frameCapWaitUs(FrameCap& cap, std::int64_t nowUs);
+
+// The clock and the sleep that the cap's wait uses; a test gives it virtual ones.
+struct PacingClock {
+    std::int64_t (*nowUs)();
+    void (*sleepUs)(std::int64_t us);
+};
+
+// Called right after each flip: sleeps until the next frame is due. Without a cap it neither
+// reads the clock nor sleeps.
+void waitForNextFrame(FrameCap& cap, const PacingClock& clock);
+
+// The frame rate that STERNREGEN_MAX_FPS asks for (value null when it is unset). A value that is
+// not a whole number from 0 to highestMaxFps is reported on standard error and ignored.
+int maxFpsSetting(const char* value);

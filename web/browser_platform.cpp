@@ -1,0 +1,49 @@
+#include "browser_platform.h"
+
+#include "app/frame_cap.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+// The page shows what the game drew only when the program yields; this resumes it at the next
+// animation frame, once the canvas has been shown (animation_frame.js).
+extern "C" void sternregen_wait_for_animation_frame();
+
+namespace {
+
+const double programStartMs = emscripten_get_now();
+
+std::int32_t browserReadClockMs() {
+    return static_cast<std::int32_t>(emscripten_get_now() - programStartMs);
+}
+
+void browserDelayMs(std::uint32_t ms) {
+    emscripten_sleep(ms);
+}
+
+std::int64_t browserNowUs() {
+    return static_cast<std::int64_t>((emscripten_get_now() - programStartMs) * 1000.0);
+}
+
+void browserSleepUs(std::int64_t us) {
+    // Rounded up: waking early would let a fast display run ahead of the cap.
+    emscripten_sleep(static_cast<unsigned>((us + 999) / 1000));
+}
+
+// The desktop's cap, set the same way: ?maxfps=N on the page's address stands for the variable.
+FrameCap frameCap = makeFrameCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
+
+void browserFlipScreen(SDL_Surface* screen) {
+    SDL_Flip(screen);
+    sternregen_wait_for_animation_frame();
+    waitForNextFrame(frameCap, PacingClock{browserNowUs, browserSleepUs});
+}
+
+} // namespace
+
+const Platform& browserPlatform() {
+    static const Platform binding{browserReadClockMs, sdlPlatform().drainEvents,
+                                  sdlPlatform().heldKeys, browserDelayMs, browserFlipScreen};
+    return binding;
+}

@@ -329,15 +329,13 @@ struct Seen {
 class RandomPlay : public ::testing::TestWithParam<unsigned> {
   protected:
     void SetUp() override {
-        makeMenuResources();
-        menuImages = liveImageCount();
-        menuFonts = openFontCount();
+        menu = makeMenuResources();
         assets.useShippedSprites();
     }
 
     void expectOnlyTheMenusResources() {
-        EXPECT_EQ(liveImageCount(), menuImages) << "images alive after the game";
-        EXPECT_EQ(openFontCount(), menuFonts) << "fonts open after the game";
+        EXPECT_EQ(liveImageCount(), menu.images) << "images alive after the game";
+        EXPECT_EQ(openFontCount(), menu.fonts) << "fonts open after the game";
     }
 
     void playSinglePlayerGame(const Script& script);
@@ -346,8 +344,7 @@ class RandomPlay : public ::testing::TestWithParam<unsigned> {
     AssetFolder assets;
     Rng rng;
     RandomPlayer player{rng};
-    int menuImages = 0;
-    int menuFonts = 0;
+    LiveResources menu{};
     Played singlePlayer;
     Played matches;
     Seen seen;
@@ -428,8 +425,8 @@ void RandomPlay::playSinglePlayerGame(const Script& script) {
         seen.quits += input.quit;
 
         // Four sprites, two labels and the score of this frame.
-        EXPECT_EQ(liveImageCount(), menuImages + 7);
-        EXPECT_EQ(openFontCount(), menuFonts + 2);
+        EXPECT_EQ(liveImageCount(), menu.images + 7);
+        EXPECT_EQ(openFontCount(), menu.fonts + 2);
     }
     singlePlayer.playMs += platform.nowMs() - game.clock.startMs;
     ++singlePlayer.games;
@@ -529,8 +526,8 @@ void RandomPlay::playMatch(const Script& script) {
         seen.quits += input.quit;
 
         // Four sprites, three labels, the three numbers of this frame and perhaps the winner.
-        EXPECT_EQ(liveImageCount(), menuImages + 10 + (decided ? 1 : 0));
-        EXPECT_EQ(openFontCount(), menuFonts + 1);
+        EXPECT_EQ(liveImageCount(), menu.images + 10 + (decided ? 1 : 0));
+        EXPECT_EQ(openFontCount(), menu.fonts + 1);
     }
     matches.playMs += platform.nowMs() - game.clock.startMs;
     ++matches.games;

@@ -60,9 +60,7 @@ Script gameScript(std::int32_t startMs, std::int32_t frameMs, bool escape, bool 
 class Soak : public ::testing::Test {
   protected:
     void SetUp() override {
-        makeMenuResources();
-        menuImages = liveImageCount();
-        menuFonts = openFontCount();
+        menu = makeMenuResources();
         assets.useShippedSprites();
     }
 
@@ -109,13 +107,12 @@ class Soak : public ::testing::Test {
     }
 
     void expectOnlyTheMenusResources(const char* mode, int round) {
-        ASSERT_EQ(liveImageCount(), menuImages) << "images alive after " << mode << " " << round;
-        ASSERT_EQ(openFontCount(), menuFonts) << "fonts open after " << mode << " " << round;
+        ASSERT_EQ(liveImageCount(), menu.images) << "images alive after " << mode << " " << round;
+        ASSERT_EQ(openFontCount(), menu.fonts) << "fonts open after " << mode << " " << round;
     }
 
     AssetFolder assets;
-    int menuImages = 0;
-    int menuFonts = 0;
+    LiveResources menu{};
     std::int32_t clockMs = 1000; // virtual time runs on from game to game, and so do the seeds
     long frames = 0;
     std::int64_t playMs = 0; // from each game's first frame to the end of its last

@@ -1,14 +1,10 @@
-#include "app/errors.h"
 #include "app/frame_cap.h"
-#include "app/main_menu.h"
 #include "app/platform.h"
-
-#include <SDL.h>
+#include "app/sdl_entry.h"
 
 #include <cstdlib>
 
-// SDL 1.2 has no entry wrapper on Linux, so the process entry does its work: SDL without the
-// parachute, SDL_Quit at exit, and status 0 whatever SDL_main returns.
+// SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
 int main(int argc, char* argv[]) {
     // Every movement is counted per frame. Waiting for the display's refresh keeps the frames
     // even; the player may still set this to 0.
@@ -16,10 +12,6 @@ int main(int argc, char* argv[]) {
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
     // it, would make the game too fast: the flip holds frames back to this rate.
     setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
-    if (SDL_Init(SDL_INIT_NOPARACHUTE) == -1) {
-        fatalError("Can't init SDL: \n");
-    }
-    std::atexit(SDL_Quit);
-    SDL_main(argc, argv);
+    runSdlMain(argc, argv);
     return 0;
 }

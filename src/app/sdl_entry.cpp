@@ -1,0 +1,16 @@
+#include "app/sdl_entry.h"
+
+#include "app/errors.h"
+#include "app/main_menu.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+void runSdlMain(int argc, char* argv[]) {
+    if (SDL_Init(SDL_INIT_NOPARACHUTE) == -1) {
+        fatalError("Can't init SDL: \n");
+    }
+    std::atexit(SDL_Quit);
+    SDL_main(argc, argv);
+}

@@ -1,7 +1,9 @@
 # The game's sources apart from the process entry, for the desktop build and the browser
 # build alike. Paths are relative to this folder.
 set(STERNREGEN_GAME_SOURCES
+    app/command_line.cpp
     app/display.cpp
+    app/display_mode.cpp
     app/errors.cpp
     app/frame_cap.cpp
     app/game_end.cpp

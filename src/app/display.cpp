@@ -1,5 +1,6 @@
 #include "app/display.h"
 
+#include "app/display_mode.h"
 #include "app/errors.h"
 
 #include <cstdlib>
@@ -9,8 +10,11 @@ SDL_Surface* openDisplay() {
         fatalError("Can't init SDL: \n");
     }
     std::atexit(SDL_Quit);
+    if (currentDisplayMode() == DisplayMode::window) {
+        prepareWindowScale();
+    }
     SDL_Surface* screen = SDL_SetVideoMode(screenWidth, screenHeight, screenBitsPerPixel,
-                                           SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
+                                           videoModeFlags(currentDisplayMode()));
     if (screen == nullptr) {
         fatalError("Can't set VideoMode: \n");
     }

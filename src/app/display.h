@@ -6,7 +6,8 @@ constexpr int screenWidth = 1024;
 constexpr int screenHeight = 768;
 constexpr int screenBitsPerPixel = 16;
 
-// Initialises video, registers SDL_Quit at exit, sets the full-screen mode and clears it.
+// Initialises video, registers SDL_Quit at exit, sets the video mode in the current display mode
+// (the whole screen unless the player chose a window) and clears it.
 // Every screen calls it when it starts and draws on the surface it returns.
 SDL_Surface* openDisplay();
 

@@ -1,11 +1,29 @@
+#include "app/command_line.h"
+#include "app/display_mode.h"
 #include "app/frame_cap.h"
 #include "app/platform.h"
 #include "app/sdl_entry.h"
 
 #include <cstdlib>
+#include <iostream>
 
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
 int main(int argc, char* argv[]) {
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    for (const std::string& argument : commandLine.ignored) {
+        std::cerr << "sternregen: ignoring the argument " << argument << "\n";
+    }
+    switch (commandLine.action) {
+    case CommandLine::Action::printHelp:
+        std::cout << usageText;
+        return 0;
+    case CommandLine::Action::printVersion:
+        std::cout << "sternregen " STERNREGEN_VERSION "\n";
+        return 0;
+    case CommandLine::Action::play:
+        break;
+    }
+    chooseDisplayMode(commandLine.window ? DisplayMode::window : DisplayMode::fullScreen);
     // Every movement is counted per frame. Waiting for the display's refresh keeps the frames
     // even; the player may still set this to 0.
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);

@@ -1,5 +1,6 @@
 #include "app/platform.h"
 
+#include "app/display_mode.h"
 #include "app/frame_cap.h"
 
 #include <chrono>
@@ -21,6 +22,9 @@ bool sdlDrainEvents() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             quitRequested = true;
+        }
+        if (isDisplayModeToggle(event)) {
+            toggleDisplayMode();
         }
     }
     return quitRequested;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the player asked for on the command line. The game takes only a few options; anything
+// else is named on standard error and otherwise ignored, so a launcher that passes arguments of
+// its own still starts the game.
+struct CommandLine {
+    enum class Action { play, printHelp, printVersion };
+    Action action = Action::play;
+    bool window = false;              // --window; the last of --window and --fullscreen holds
+    std::vector<std::string> ignored; // the arguments not understood, in their order
+};
+
+CommandLine parseCommandLine(int argc, const char* const argv[]);
+
+// What --help prints: the options, the keys and the environment variables, in one place so that
+// each new one adds its line here.
+extern const char* const usageText;

@@ -1,0 +1,71 @@
+#include "app/display_mode.h"
+
+#include "app/display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// What a window manager takes beside the picture: borders left and right, a title bar and a
+// panel or two above and below.
+constexpr int frameAllowanceX = 32;
+constexpr int frameAllowanceY = 96;
+
+// sdl12-compat sizes a plain window by this factor and scales the picture into it.
+constexpr const char* windowScalingVariable = "SDL12COMPAT_WINDOW_SCALING";
+
+DisplayMode chosen = DisplayMode::fullScreen;
+bool playerSetScale = std::getenv(windowScalingVariable) != nullptr;
+
+} // namespace
+
+void chooseDisplayMode(DisplayMode mode) {
+    chosen = mode;
+}
+
+DisplayMode currentDisplayMode() {
+    return chosen;
+}
+
+Uint32 videoModeFlags(DisplayMode mode) {
+    const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
+    return mode == DisplayMode::fullScreen ? flags | SDL_FULLSCREEN : flags;
+}
+
+double windowScale(int desktopWidth, int desktopHeight) {
+    if (desktopWidth <= 0 || desktopHeight <= 0) {
+        return 1.0; // nothing known about the desktop
+    }
+    const double across = static_cast<double>(desktopWidth - frameAllowanceX) / screenWidth;
+    const double down = static_cast<double>(desktopHeight - frameAllowanceY) / screenHeight;
+    return std::clamp(std::min(across, down), 0.1, 1.0);
+}
+
+void prepareWindowScale() {
+    if (playerSetScale) {
+        return;
+    }
+    // The largest full-screen mode is the desktop's own size, before a mode is set and after.
+    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN | SDL_HWSURFACE);
+    const bool known = modes != nullptr && modes != reinterpret_cast<SDL_Rect**>(-1);
+    const double scale = known ? windowScale(modes[0]->w, modes[0]->h) : 1.0;
+    char value[32];
+    std::snprintf(value, sizeof value, "%.4f", scale);
+    setenv(windowScalingVariable, value, 1);
+}
+
+bool isDisplayModeToggle(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN &&
+           (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+           (event.key.keysym.mod & KMOD_ALT) != 0;
+}
+
+void toggleDisplayMode() {
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (screen == nullptr || SDL_WM_ToggleFullScreen(screen) == 0) {
+        return;
+    }
+    chosen = (screen->flags & SDL_FULLSCREEN) != 0 ? DisplayMode::fullScreen : DisplayMode::window;
+}

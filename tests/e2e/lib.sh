@@ -22,8 +22,9 @@ e2e_fail() {
     exit 1
 }
 
+# A private X screen, 1024x768 unless given as WIDTHxHEIGHT.
 e2e_start_display() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_DIR/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$E2E_DIR/display" \
         >"$E2E_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The window and full-screen modes of the real binary under a window manager (openbox), and the
+# command line: --help and --version without a display, an unknown argument only named.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+game=$1
+WM_PID=""
+
+# --help and --version end at once with status 0 and open no display.
+for option in --help --version; do
+    env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=nonexistent "$game" "$option" \
+        >"$E2E_DIR/out" 2>"$E2E_DIR/err"
+    status=$?
+    [ "$status" -eq 0 ] || e2e_fail "$option ended with status $status: $(cat "$E2E_DIR/err")"
+    [ ! -s "$E2E_DIR/err" ] || e2e_fail "$option wrote on standard error: $(cat "$E2E_DIR/err")"
+done
+env -u DISPLAY "$game" --help | head -n 1 | grep -q '^Usage: sternregen ' || e2e_fail "--help shows no usage"
+version=$(dpkg-parsechangelog -l "$(dirname "$0")/../../packaging/changelog" -S Version)
+[ "$(env -u DISPLAY "$game" --version)" = "sternregen $version" ] ||
+    e2e_fail "--version printed $(env -u DISPLAY "$game" --version), not sternregen $version"
+
+start_window_manager() {
+    openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    e2e_fail "openbox did not start"
+}
+
+stop_screen() {
+    kill "$WM_PID" "$XVFB_PID" 2>/dev/null
+    wait "$WM_PID" "$XVFB_PID" 2>/dev/null
+    WM_PID=""
+    XVFB_PID=""
+}
+trap 'stop_screen; e2e_cleanup' EXIT
+
+game_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.2
+    done
+    e2e_fail "the game shows no window"
+}
+
+# The window's inner size as WxH, and whether the window manager holds it full screen.
+window_size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+is_full_screen() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+
+# Waits up to 10 s for the window to be SIZE and full screen ("full") or not ("window").
+wait_for_mode() {
+    local deadline=$((SECONDS + 10))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        if [ "$(window_size "$1")" = "$3" ]; then
+            if [ "$2" = full ] && is_full_screen "$1"; then return 0; fi
+            if [ "$2" = window ] && ! is_full_screen "$1"; then return 0; fi
+        fi
+        sleep 0.2
+    done
+    e2e_fail "the game's window is $(window_size "$1"), $(is_full_screen "$1" && echo full screen || echo not full screen), not $2 at $3"
+}
+
+# Red pixels in the rectangle X Y W H of the game's window.
+window_red_pixels() {
+    import -window "$1" "$E2E_DIR/window.png" 2>/dev/null || { echo 0; return; }
+    convert "$E2E_DIR/window.png" -crop "$4x$5+$2+$3" +repage -fx 'r>0.75 && g<0.3 && b<0.3' \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Waits up to 10 s for red in the window's rectangle X Y W H.
+wait_for_window_red() {
+    local deadline=$((SECONDS + 10))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        [ "$(window_red_pixels "$@")" -gt 0 ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+window_menu_shown() { wait_for_window_red "$1" 400 300 300 130; }
+window_score_shown() { wait_for_window_red "$1" 900 50 60 25; }
+
+alt_enter() {
+    xdotool windowfocus --sync "$1"
+    xdotool key alt+Return
+}
+
+# On a screen with room for it: a 1024 x 768 window, Alt+Enter to the whole screen and back,
+# and a choice that holds for the games that open the display again.
+e2e_start_display 1280x1024
+start_window_manager
+e2e_start_game "$game" --window --from-a-launcher
+id=$(game_window)
+wait_for_mode "$id" window 1024x768
+window_menu_shown "$id" || e2e_fail "no menu in the window"
+[ "$(cat "$E2E_DIR/stderr")" = "sternregen: ignoring the argument --from-a-launcher" ] ||
+    e2e_fail "standard error was: $(cat "$E2E_DIR/stderr")"
+
+alt_enter "$id"
+wait_for_mode "$id" full 1280x1024
+alt_enter "$id"
+wait_for_mode "$id" window 1024x768
+window_menu_shown "$id" || e2e_fail "no menu in the window after full screen and back"
+
+# A game started in the window opens the display again as a window, and so does the next.
+for game_number in 1 2; do
+    xdotool windowfocus --sync "$id"
+    e2e_hold_key 1 0.3
+    window_score_shown "$id" || e2e_fail "game $game_number shows no score in the window"
+    wait_for_mode "$id" window 1024x768
+    e2e_hold_key Escape 0.3
+    window_menu_shown "$id" || e2e_fail "no menu after game $game_number"
+done
+
+# Switched to the whole screen in a game, the game goes on, and the next game opens full screen.
+e2e_hold_key 1 0.3
+window_score_shown "$id" || e2e_fail "no score in the window"
+alt_enter "$id"
+wait_for_mode "$id" full 1280x1024
+e2e_hold_key Escape 0.3
+sleep 3.5
+e2e_hold_key 1 0.3
+sleep 1
+wait_for_mode "$id" full 1280x1024
+alt_enter "$id"
+wait_for_mode "$id" window 1024x768
+window_score_shown "$id" || e2e_fail "no score in the window after switching back in a game"
+e2e_hold_key Escape 0.3
+window_menu_shown "$id" || e2e_fail "no menu after the last game"
+e2e_quit_with_key_3
+
+# On a laptop's 1366 x 768, the window shrinks with its aspect kept to leave room for its frame.
+stop_screen
+e2e_start_display 1366x768
+start_window_manager
+e2e_start_game "$game" --window
+id=$(game_window)
+wait_for_mode "$id" window 896x672
+xdotool windowfocus --sync "$id"
+e2e_quit_with_key_3
+echo "window end-to-end: passed"

@@ -43,13 +43,45 @@ configure_file(${packaging_src}/sternregen.6.in ${packaging_out}/sternregen.6 @O
 
 install(PROGRAMS ${packaging_out}/sternregen DESTINATION ${STERNREGEN_GAMES_DIR})
 install(TARGETS sternregen RUNTIME DESTINATION ${STERNREGEN_BINARY_DIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${STERNREGEN_DATA_PARENT_DIR}
-    FILES_MATCHING PATTERN "*.bmp" PATTERN "*.ttf")
+# A stripped install also drops what strip leaves and Debian's own strip removes: the compilers'
+# .comment and the .note section.
+find_program(OBJCOPY_PROGRAM NAMES ${CMAKE_OBJCOPY} objcopy)
+if(OBJCOPY_PROGRAM)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${OBJCOPY_PROGRAM}\" --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${STERNREGEN_BINARY_DIR}/sternregen\"
+                RESULT_VARIABLE status)
+            if(NOT status EQUAL 0)
+                message(FATAL_ERROR \"objcopy could not clean the game's binary\")
+            endif()
+        endif()
+    ")
+endif()
+# A distribution that ships the game's font in a package of its own sets this to that file: the
+# game's data/ then links to it instead of carrying a copy.
+set(STERNREGEN_SYSTEM_FONT "" CACHE FILEPATH
+    "Installed font file that data/Oskalun.ttf links to instead of a copy (empty: copy the font)")
+if(STERNREGEN_SYSTEM_FONT)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${STERNREGEN_DATA_PARENT_DIR}
+        FILES_MATCHING PATTERN "*.bmp")
+    # Relative, as Debian wants a link inside one top-level folder, so that it holds wherever
+    # the tree is unpacked.
+    file(RELATIVE_PATH font_link_target ${STERNREGEN_FULL_DATA_PARENT}/data ${STERNREGEN_SYSTEM_FONT})
+    install(CODE "
+        set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${STERNREGEN_DATA_PARENT_DIR}/data/Oskalun.ttf\")
+        message(STATUS \"Installing: \${link} -> ${font_link_target}\")
+        file(CREATE_LINK \"${font_link_target}\" \"\${link}\" SYMBOLIC)
+    ")
+else()
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${STERNREGEN_DATA_PARENT_DIR}
+        FILES_MATCHING PATTERN "*.bmp" PATTERN "*.ttf")
+endif()
 install(FILES ${packaging_out}/${STERNREGEN_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging_out}/${STERNREGEN_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(size 32 48 64 128 256)
+foreach(size 16 22 24 32 48 64 128 256)
     install(FILES ${packaging_src}/icons/${size}x${size}/sternregen.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
@@ -89,6 +121,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The game is made for sdl12-compat, whose flip waits for the display's refresh, so ask for it
 # first.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl1.2-compat-shim | libsdl1.2debian")
+if(STERNREGEN_SYSTEM_FONT)
+    set(STERNREGEN_FONT_PACKAGE fonts-dejavu-core CACHE STRING
+        "Debian package that holds STERNREGEN_SYSTEM_FONT")
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${STERNREGEN_FONT_PACKAGE}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

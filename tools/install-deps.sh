@@ -12,7 +12,7 @@ package)
     ;;
 test)
     packages+=(googletest libgtest-dev xvfb xdotool imagemagick valgrind libbenchmark-dev)
-    packages+=(dpkg-dev file lintian desktop-file-utils appstream)
+    packages+=(dpkg-dev file lintian desktop-file-utils appstream fonts-dejavu-core openbox x11-utils)
     packages+=(chromium)
     ;;
 esac

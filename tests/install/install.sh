@@ -31,6 +31,8 @@ desktop="$prefix/share/applications/io.github.sternregen.sternregen.desktop"
 logged desktop-file-validate "$desktop"
 grep -Fqx "Exec=\"$prefix/games/sternregen\"" "$desktop" ||
     e2e_fail "the desktop entry does not start the installed launcher: $(grep ^Exec= "$desktop")"
+grep -Fqx "Exec=\"$prefix/games/sternregen\" --window" "$desktop" ||
+    e2e_fail "no action of the desktop entry starts the launcher in a window"
 logged appstreamcli validate --no-net "$prefix/share/metainfo/io.github.sternregen.sternregen.metainfo.xml"
 
 # The colours of an image as RRGGBBAA, every fully transparent pixel as "clear".
@@ -39,18 +41,19 @@ colours() {
         awk '{ print substr($0, 7, 2) == "00" ? "clear" : $0 }' | LC_ALL=C sort -u
 }
 
-# Nearest-neighbour scaling of the sprite by whole factors brings no colour and no partial
-# transparency of its own, and the colour key is transparent.
+# Nearest-neighbour scaling of the sprite brings no colour and no partial transparency of its
+# own, and the colour key is transparent.
 convert "$source/data/Ship.bmp" -transparent 'rgb(254,254,254)' "PNG32:$E2E_DIR/sprite.png"
 colours "$E2E_DIR/sprite.png" >"$E2E_DIR/sprite"
-for size in 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/sternregen.png"
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || e2e_fail "$icon has the wrong size"
     colours "$icon" | LC_ALL=C comm -23 - "$E2E_DIR/sprite" >"$E2E_DIR/new"
     [ ! -s "$E2E_DIR/new" ] || e2e_fail "$icon has colours the sprite has not: $(head -3 "$E2E_DIR/new")"
     [ "$(convert "$icon" -format '%[fx:p{0,0}.a]' info:)" = 0 ] || e2e_fail "$icon has an opaque corner"
+    # The ship fills its square as in the sprite (60 of 64 px), not a smaller picture padded.
     ship=$(convert "$icon" -format '%@' info:)
-    [ "${ship%%x*}" -ge $((size / 2)) ] || e2e_fail "the ship in $icon is only $ship"
+    [ $((${ship%%x*} * 100)) -ge $((size * 90)) ] || e2e_fail "the ship in $icon is only $ship"
 done
 
 # The launcher, from another folder, runs the binary in the data's parent folder with the

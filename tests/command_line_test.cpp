@@ -52,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
     const std::string usage = usageText;
-    for (const char* word :
-         {"--window", "--fullscreen", "--help", "--version", "Alt+Enter", "Escape", "arrow keys",
-          "W S D A", "STERNREGEN_MAX_FPS", "SDL12COMPAT_SYNC_TO_VBLANK"}) {
+    for (const char* word : {"--window", "--fullscreen", "--help", "--version", "Alt+Enter",
+                             "Escape", "arrow keys", "W S D A", "STERNREGEN_MAX_FPS",
+                             "SDL12COMPAT_SYNC_TO_VBLANK", "SDL12COMPAT_WINDOW_SCALING"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(usage.back(), '\n');

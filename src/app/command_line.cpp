@@ -51,4 +51,5 @@ const char* const usageText =
     "Environment:\n"
     "  STERNREGEN_MAX_FPS          most frames a second, 1 to 1000; 0: no cap (default 60)\n"
     "  SDL12COMPAT_SYNC_TO_VBLANK  1: the flip waits for the screen's refresh (the default);\n"
-    "                              0: it does not\n";
+    "                              0: it does not\n"
+    "  SDL12COMPAT_WINDOW_SCALING  the window's scale; unset: fitted to the screen\n";

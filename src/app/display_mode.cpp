@@ -1,6 +1,7 @@
 #include "app/display_mode.h"
 
 #include "app/display.h"
+#include "app/errors.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,9 +44,9 @@ double windowScale(int desktopWidth, int desktopHeight) {
     return std::clamp(std::min(across, down), 0.1, 1.0);
 }
 
-void prepareWindowScale() {
+double prepareWindowScale() {
     if (playerSetScale) {
-        return;
+        return std::atof(std::getenv(windowScalingVariable));
     }
     // The largest full-screen mode is the desktop's own size, before a mode is set and after.
     SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN | SDL_HWSURFACE);
@@ -54,6 +55,7 @@ void prepareWindowScale() {
     char value[32];
     std::snprintf(value, sizeof value, "%.4f", scale);
     setenv(windowScalingVariable, value, 1);
+    return scale;
 }
 
 bool isDisplayModeToggle(const SDL_Event& event) {
@@ -68,4 +70,14 @@ void toggleDisplayMode() {
         return;
     }
     chosen = (screen->flags & SDL_FULLSCREEN) != 0 ? DisplayMode::fullScreen : DisplayMode::window;
+    // Back from the whole screen the window has the picture's own size, too large for a small
+    // desktop. Only a new video mode scales it, and only sdl12-compat (which reports 1.2.50 and
+    // later) keeps the one surface through it that every screen holds; the next frame redraws it.
+    const SDL_version* sdl = SDL_Linked_Version();
+    const bool keepsSurface = sdl->major == 1 && sdl->minor == 2 && sdl->patch >= 50;
+    if (chosen == DisplayMode::window && keepsSurface && prepareWindowScale() != 1.0 &&
+        SDL_SetVideoMode(screenWidth, screenHeight, screenBitsPerPixel,
+                         videoModeFlags(DisplayMode::window)) != screen) {
+        fatalError("Can't set VideoMode: \n");
+    }
 }

@@ -17,11 +17,12 @@ Uint32 videoModeFlags(DisplayMode mode);
 double windowScale(int desktopWidth, int desktopHeight);
 
 // Before a window is opened: asks SDL to scale it to fit the desktop, unless the player chose a
-// scale of their own.
-void prepareWindowScale();
+// scale of their own. Gives the scale that is then in force.
+double prepareWindowScale();
 
 bool isDisplayModeToggle(const SDL_Event& event);
 
 // Switches the open display between a window and the whole screen in place, so that every
-// screen goes on drawing on the surface it holds. Where the switch fails, the mode stays.
+// screen goes on drawing on the surface it holds, and fits a window to the desktop. Where the
+// switch fails, the mode stays.
 void toggleDisplayMode();

@@ -133,13 +133,22 @@ e2e_hold_key Escape 0.3
 window_menu_shown "$id" || e2e_fail "no menu after the last game"
 e2e_quit_with_key_3
 
-# On a laptop's 1366 x 768, the window shrinks with its aspect kept to leave room for its frame.
+# On a laptop's 1366 x 768, the window shrinks with its aspect kept to leave room for its frame,
+# whether asked for at start or by Alt+Enter from the whole screen, and the picture follows.
 stop_screen
 e2e_start_display 1366x768
 start_window_manager
 e2e_start_game "$game" --window
 id=$(game_window)
 wait_for_mode "$id" window 896x672
+wait_for_window_red "$id" 0 0 896 672 || e2e_fail "no menu in the shrunk window"
 xdotool windowfocus --sync "$id"
+e2e_quit_with_key_3
+e2e_start_game "$game"
+id=$(game_window)
+wait_for_mode "$id" full 1366x768
+alt_enter "$id"
+wait_for_mode "$id" window 896x672
+wait_for_window_red "$id" 0 0 896 672 || e2e_fail "no menu in the window shrunk after Alt+Enter"
 e2e_quit_with_key_3
 echo "window end-to-end: passed"

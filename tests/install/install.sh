@@ -33,7 +33,7 @@ grep -Fqx "Exec=\"$prefix/games/sternregen\"" "$desktop" ||
     e2e_fail "the desktop entry does not start the installed launcher: $(grep ^Exec= "$desktop")"
 grep -Fqx "Exec=\"$prefix/games/sternregen\" --window" "$desktop" ||
     e2e_fail "no action of the desktop entry starts the launcher in a window"
-logged appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/io.github.sternregen.sternregen.metainfo.xml"
+logged appstreamcli validate --pedantic --strict --no-net "$prefix/share/metainfo/io.github.sternregen.sternregen.metainfo.xml"
 
 # The colours of an image as RRGGBBAA, every fully transparent pixel as "clear".
 colours() {

@@ -116,19 +116,27 @@ for game_number in 1 2; do
     window_menu_shown "$id" || e2e_fail "no menu after game $game_number"
 done
 
-# Switched to the whole screen in a game, the game goes on, and the next game opens full screen.
+# In a game: to the whole screen and back, and the game goes on drawing in the window.
 e2e_hold_key 1 0.3
 window_score_shown "$id" || e2e_fail "no score in the window"
 alt_enter "$id"
 wait_for_mode "$id" full 1280x1024
-e2e_hold_key Escape 0.3
-sleep 3.5
-e2e_hold_key 1 0.3
-sleep 1
-wait_for_mode "$id" full 1280x1024
 alt_enter "$id"
 wait_for_mode "$id" window 1024x768
 window_score_shown "$id" || e2e_fail "no score in the window after switching back in a game"
+e2e_hold_key Escape 0.3
+window_menu_shown "$id" || e2e_fail "no menu after switching in a game"
+
+# Chosen in the menu, the whole screen holds for the next game's opening: its score shows where
+# the picture, scaled by 1.25 below a 32 px bar, puts it.
+alt_enter "$id"
+wait_for_mode "$id" full 1280x1024
+e2e_hold_key 1 0.3
+wait_for_window_red "$id" 1100 80 180 50 || e2e_fail "no score on the whole screen"
+wait_for_mode "$id" full 1280x1024
+alt_enter "$id"
+wait_for_mode "$id" window 1024x768
+window_score_shown "$id" || e2e_fail "no score in the window after the whole screen"
 e2e_hold_key Escape 0.3
 window_menu_shown "$id" || e2e_fail "no menu after the last game"
 e2e_quit_with_key_3

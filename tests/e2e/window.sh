@@ -152,6 +152,12 @@ wait_for_mode "$id" window 896x672
 wait_for_window_red "$id" 0 0 896 672 || e2e_fail "no menu in the shrunk window"
 xdotool windowfocus --sync "$id"
 e2e_quit_with_key_3
+# A scale the player sets holds instead.
+SDL12COMPAT_WINDOW_SCALING=0.5 e2e_start_game "$game" --window
+id=$(game_window)
+wait_for_mode "$id" window 512x384
+xdotool windowfocus --sync "$id"
+e2e_quit_with_key_3
 e2e_start_game "$game"
 id=$(game_window)
 wait_for_mode "$id" full 1366x768

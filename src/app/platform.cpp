@@ -1,6 +1,7 @@
 #include "app/platform.h"
 
 #include "app/frame_cap.h"
+#include "app/sdl_pads.h"
 
 #include <chrono>
 #include <thread>
@@ -23,11 +24,12 @@ bool sdlDrainEvents() {
             quitRequested = true;
         }
     }
+    foldPadsIntoKeys();
     return quitRequested;
 }
 
 const Uint8* sdlHeldKeys() {
-    return SDL_GetKeyState(nullptr);
+    return heldKeysWithPads();
 }
 
 void sdlDelayMs(std::uint32_t ms) {

@@ -37,6 +37,7 @@ bool padsAreControllers() {
 }
 
 struct DesktopPads {
+    bool started = false; // the joystick subsystem, by this binding
     std::vector<SDL_Joystick*> joysticks;
     PadLayout layout = rawLayout;
     int drainsSinceScan = drainsBetweenScans;
@@ -54,11 +55,12 @@ struct Fold {
 void scan() {
     desktop.joysticks.clear();
     desktop.drainsSinceScan = 0;
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
+    if (desktop.started) {
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     }
     // Without a joystick subsystem the game simply has no pads.
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == -1) {
+    desktop.started = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    if (!desktop.started) {
         return;
     }
     desktop.layout = padsAreControllers() ? controllerLayout : rawLayout;

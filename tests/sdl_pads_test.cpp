@@ -168,6 +168,8 @@ TEST_F(SdlPadsTest, PadsPluggedInAtTheMenuSteerAndOnePulledOutLetsGoAtOnce) {
     ASSERT_EQ(sdl2.detachVirtual(firstIndex), 0);
     drainEvents();
     EXPECT_EQ(heldNames(), "d");
+    // The list is not taken afresh while a pad is held, so the second pad keeps ship 2.
+    EXPECT_FALSE(drainUntilHeld("right")) << "the second pad took ship 1 while held";
 
     sdl2.close(second);
     sdl2.detachVirtual(0);

@@ -7,14 +7,16 @@
 #include <vector>
 
 // SDL 1.2 learns of pads only when its joystick subsystem starts, so the list is taken afresh
-// now and then: often enough that a pad plugged in at the menu works in the next game, and
-// only while no pad is in use, so that a pad held down never drops out. A pad pulled out reads
-// as centred with nothing pressed until then: its directions are released at once.
+// whenever every pad has lain still for a while: soon enough that a pad plugged in at the menu
+// works in the next game, and never while a pad is held, which would drop out for a moment. A
+// pad pulled out reads as centred with nothing pressed until then: its directions are released
+// at once. A fresh list numbers the pads anew, so the pads stay where they are in a match for
+// as long as someone steers.
 
 namespace {
 
 // About two seconds at 60 frames a second.
-constexpr int drainsBetweenScans = 120;
+constexpr int stillDrainsBeforeScan = 120;
 
 // The layout sdl12-compat gives every pad when SDL12COMPAT_USE_GAME_CONTROLLERS is on: SDL 2's
 // game-controller axes and buttons, the d-pad as buttons.
@@ -40,7 +42,7 @@ struct DesktopPads {
     bool started = false; // the joystick subsystem, by this binding
     std::vector<SDL_Joystick*> joysticks;
     PadLayout layout = rawLayout;
-    int drainsSinceScan = drainsBetweenScans;
+    int stillDrains = stillDrainsBeforeScan;
 };
 
 DesktopPads desktop;
@@ -54,7 +56,7 @@ struct Fold {
 
 void scan() {
     desktop.joysticks.clear();
-    desktop.drainsSinceScan = 0;
+    desktop.stillDrains = 0;
     if (desktop.started) {
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     }
@@ -80,7 +82,8 @@ bool anyPadInUse(const std::vector<PadState>& pads) {
 }
 
 void readDesktopPads(std::vector<PadState>& pads) {
-    if (++desktop.drainsSinceScan >= drainsBetweenScans && !anyPadInUse(pads)) {
+    desktop.stillDrains = anyPadInUse(pads) ? 0 : desktop.stillDrains + 1;
+    if (desktop.stillDrains >= stillDrainsBeforeScan) {
         scan();
     }
     if (!desktop.joysticks.empty()) {

@@ -142,6 +142,8 @@
     escape.appendChild(button('Escape', 'Esc'));
     layer.appendChild(escape);
     document.body.appendChild(layer);
+    var keyLine = document.getElementById('keys');
+    if (keyLine) keyLine.textContent += ' · Touch: Felder am Rand';
   }
 
   var style = document.createElement('style');

@@ -1,5 +1,7 @@
 #include "browser_pads.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 
 namespace {
@@ -16,10 +18,25 @@ constexpr PadLayout standardLayout{
 // empty; Chromium reports four places.
 constexpr int leastPlaces = 4;
 
+// A page in a frame that may not use pads gets an exception from the Gamepad API, which would
+// end the program inside the emulation; it simply has no pads.
+EM_JS(bool, sternregen_gamepads_allowed, (), {
+    try {
+        if (navigator.getGamepads)
+            navigator.getGamepads();
+        return true;
+    } catch (error) {
+        return false;
+    }
+});
+
 } // namespace
 
 void readBrowserPads(std::vector<PadState>& pads) {
     pads.clear();
+    if (!sternregen_gamepads_allowed()) {
+        return;
+    }
     // The emulation's count includes empty places; opening one gives nothing, and opening a
     // connected pad again costs only a copy of its state.
     const int places = std::max(leastPlaces, SDL_NumJoysticks());

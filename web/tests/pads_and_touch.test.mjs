@@ -239,6 +239,18 @@ test('touch controls start a game and steer the ships, two fingers at once', asy
   await page.context().close();
 });
 
+test('a page that may not use pads plays with the keyboard', async () => {
+  const page = await openPage({}, () => {
+    navigator.getGamepads = () => { throw new DOMException('not allowed here', 'SecurityError'); };
+  });
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  await page.keyboard.down('1');
+  await waitForShot(page, 'the single-player game', singlePlayerHud, 5000);
+  await page.keyboard.up('1');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('without a touch screen the page shows no touch controls', async () => {
   const page = await openPage({});
   await waitForShot(page, 'the menu', menuShown, 20000);

@@ -57,6 +57,7 @@
 
   // The keys each finger holds now, by pointer.
   var fingers = {};
+  var liftedCount = 0;
 
   function setFingerKeys(pointerId, held) {
     var before = fingers[pointerId] || [];
@@ -88,8 +89,15 @@
     function lift(event) {
       var id = event.pointerId;
       var wait = (shortestMs || 0) - (performance.now() - pressedAt[id]);
-      if (wait > 0) setTimeout(function () { setFingerKeys(id, []); }, wait);
-      else setFingerKeys(id, []);
+      if (wait > 0 && fingers[id]) {
+        // Held on under a name of its own: the same pointer may press again meanwhile.
+        var lifted = 'lifted ' + (liftedCount += 1);
+        fingers[lifted] = fingers[id];
+        delete fingers[id];
+        setTimeout(function () { setFingerKeys(lifted, []); }, wait);
+      } else {
+        setFingerKeys(id, []);
+      }
     }
     element.addEventListener('pointerdown', press);
     element.addEventListener('pointermove', move);

@@ -239,6 +239,31 @@ test('touch controls start a game and steer the ships, two fingers at once', asy
   await page.context().close();
 });
 
+test('a short tap holds its key for a while, and a press that follows on the same pointer keeps its own', async () => {
+  const page = await openPage({ hasTouch: true }, () => {
+    window.keyLog = [];
+    for (const type of ['keydown', 'keyup']) {
+      document.addEventListener(type, (event) => {
+        window.keyLog.push([type, event.key, performance.now()]);
+      }, true);
+    }
+  });
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  // The mouse keeps one pointer for every press.
+  const [x3, y3] = await centreOf(page, '.touch-button[data-key="3"]');
+  const [xEsc, yEsc] = await centreOf(page, '.touch-button[data-key="Escape"]');
+  await page.mouse.click(xEsc, yEsc);
+  await page.mouse.move(x3, y3);
+  await page.mouse.down();
+  await page.waitForTimeout(300);
+  const log = await page.evaluate(() => window.keyLog);
+  await page.mouse.up();
+  const at = (type, key) => log.find(([t, k]) => t === type && k === key)?.[2];
+  assert.ok(at('keyup', 'Escape') - at('keydown', 'Escape') >= 95, JSON.stringify(log));
+  assert.equal(at('keyup', '3'), undefined, `3 let go while pressed: ${JSON.stringify(log)}`);
+  await page.context().close();
+});
+
 test('a page that may not use pads plays with the keyboard', async () => {
   const page = await openPage({}, () => {
     navigator.getGamepads = () => { throw new DOMException('not allowed here', 'SecurityError'); };

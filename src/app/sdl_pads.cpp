@@ -65,6 +65,9 @@ void scan() {
     if (!desktop.started) {
         return;
     }
+    // The drain reads the pads' state itself; their events would only crowd the queue, which
+    // holds the key presses too, during the pause at a game's end.
+    SDL_JoystickEventState(SDL_IGNORE);
     desktop.layout = padsAreControllers() ? controllerLayout : rawLayout;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {

@@ -140,12 +140,12 @@ TEST(GamepadTest, AfterKeyOneEveryPadSteersTheSinglePlayerShip) {
     };
     const Step steps[] = {
         {"before any choice: two players", {}, {right, down}, "right s"},
-        {"key 1 on the keyboard", keysHeld({SDLK_1}), {right, down}, "down right 1"},
-        {"the choice lasts", {}, {stick(0, 0), down}, "down"},
+        {"key 1 on the keyboard", keysHeld({SDLK_1}), {right, down}, "down right s 1"},
+        {"the choice lasts", {}, {stick(0, 0), down}, "down s"},
         {"button 2 of the second pad", {}, {PadState{}, button2}, "2"},
         {"two players again", {}, {right, down}, "right s"},
         {"button 1 of the first pad", {}, {button1, PadState{}}, "1"},
-        {"the second pad steers the single ship", {}, {PadState{}, right}, "right"},
+        {"the second pad steers the single ship", {}, {PadState{}, right}, "right d"},
         {"1 and 2 pressed at once: two players",
          keysHeld({SDLK_1, SDLK_2}),
          {PadState{}, down},

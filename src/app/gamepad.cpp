@@ -55,7 +55,9 @@ void foldPads(const Uint8* keyboard, const std::vector<PadState>& pads, PadFold&
     for (std::size_t i = 0; i < pads.size(); ++i) {
         if (fold.routing == PadRouting::singlePlayer || i == 0) {
             holdDirections(pads[i], ship1Keys, table);
-        } else if (i == 1) {
+        }
+        // Also after key 1: a 1 pressed by mistake during a match leaves ship 2 with its pad.
+        if (i == 1) {
             holdDirections(pads[i], ship2Keys, table);
         }
     }

@@ -23,9 +23,9 @@ struct PadState {
 // The stick steers once it is pushed more than a third of its travel from the centre.
 constexpr std::int16_t stickDeadZone = 32767 / 3;
 
-// Which ship a pad steers follows the menu's last choice: after key 1, every pad steers the
-// single-player ship (the arrow keys); otherwise the first pad steers ship 1 (the arrows) and
-// the second ship 2 (W, S, D, A).
+// Which ship a pad steers follows the menu's last choice: the first pad steers ship 1 (the
+// arrow keys) and the second ship 2 (W, S, D, A); after key 1 every pad also steers the
+// single-player ship (the arrows).
 enum class PadRouting { twoPlayers, singlePlayer };
 
 // What the fold carries from one frame to the next.

@@ -7,9 +7,11 @@ set(STERNREGEN_GAME_SOURCES
     app/errors.cpp
     app/frame_cap.cpp
     app/game_end.cpp
+    app/gamepad.cpp
     app/images.cpp
     app/main_menu.cpp
     app/platform.cpp
+    app/sdl_pads.cpp
     app/sdl_entry.cpp
     app/sprite.cpp
     app/text.cpp

@@ -1,4 +1,6 @@
 #include "app/sdl_entry.h"
+#include "app/sdl_pads.h"
+#include "browser_pads.h"
 #include "browser_platform.h"
 
 #include <cstdlib>
@@ -7,6 +9,7 @@
 // flip.
 int main(int argc, char* argv[]) {
     setPlatform(browserPlatform());
+    setPadReader(readBrowserPads);
     runSdlMain(argc, argv);
     // Returning from main would leave the page's runtime alive whenever a callback of the
     // browser still holds it; the program ends here, as a desktop process does.

@@ -27,6 +27,8 @@ int main(int argc, char* argv[]) {
     // Every movement is counted per frame. Waiting for the display's refresh keeps the frames
     // even; the player may still set this to 0.
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
+    // Pads of every make with one layout: SDL 2's game controllers. The player may turn it off.
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
     // it, would make the game too fast: the flip holds frames back to this rate.
     setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));

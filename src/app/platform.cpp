@@ -2,6 +2,7 @@
 
 #include "app/display_mode.h"
 #include "app/frame_cap.h"
+#include "app/sdl_pads.h"
 
 #include <chrono>
 #include <thread>
@@ -27,11 +28,12 @@ bool sdlDrainEvents() {
             toggleDisplayMode();
         }
     }
+    foldPadsIntoKeys();
     return quitRequested;
 }
 
 const Uint8* sdlHeldKeys() {
-    return SDL_GetKeyState(nullptr);
+    return heldKeysWithPads();
 }
 
 void sdlDelayMs(std::uint32_t ms) {

@@ -16,6 +16,7 @@ struct State {
     std::size_t nextQuit = 0;
     std::vector<std::uint32_t> pauses;
     std::array<Uint8, SDLK_LAST> keyTable{};
+    PadFold padFold;
 };
 
 State state;
@@ -52,6 +53,11 @@ bool scriptedDrainEvents() {
         if (hold.fromMs <= virtualNowMs() && virtualNowMs() < hold.untilMs) {
             state.keyTable[hold.key] = 1;
         }
+    }
+    if (state.script.pads) {
+        const std::array<Uint8, SDLK_LAST> keyboard = state.keyTable;
+        foldPads(keyboard.data(), state.script.pads(virtualNowMs()), state.padFold,
+                 state.keyTable.data());
     }
     if (state.script.onDrain) {
         state.script.onDrain(virtualNowMs(), state.keyTable.data());

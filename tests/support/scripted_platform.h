@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gamepad.h"
 #include "app/platform.h"
 
 #include <SDL.h>
@@ -29,6 +30,9 @@ struct Script {
     // Runs after each drainEvents has set the table from keys, and may change it: a player
     // who reacts to what is happening.
     std::function<void(std::int32_t nowMs, Uint8* keyTable)> onDrain;
+    // The pads connected at each drain, folded into the table with the keys (before onDrain) as
+    // the SDL binding folds real ones.
+    std::function<std::vector<PadState>(std::int32_t nowMs)> pads;
 };
 
 // Installs the script as the platform; the destructor puts SDL back.

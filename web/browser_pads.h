@@ -1,0 +1,8 @@
+#pragma once
+
+#include "app/gamepad.h"
+
+#include <vector>
+
+// The page's pads, through the Gamepad API as emscripten's SDL joystick functions show it.
+void readBrowserPads(std::vector<PadState>& pads);

@@ -1,0 +1,285 @@
+// The page played without a keyboard: pads given to the page through the Gamepad API, and
+// the on-screen controls of a touch screen. Build the page first (web/build.sh).
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+import { serveFolder } from '../serve.mjs';
+import { canvasShot, loadImage, redPixels, spriteColumns } from './screen.mjs';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const site = process.env.SITE ?? join(root, 'build', 'web');
+const framesPerSecond = 60;
+const endPauseMs = 3000;
+
+let server;
+let browser;
+let address;
+const sprites = {};
+
+before(async () => {
+  server = await serveFolder(site, 0);
+  address = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
+  });
+  for (const name of ['Ship', 'Ship2']) {
+    sprites[name] = await loadImage(join(root, 'data', `${name}.bmp`));
+  }
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// The canvas at its own size with room beside it for the touch controls.
+const viewport = { width: 1700, height: 792 };
+
+async function openPage(contextOptions, initScript) {
+  const context = await browser.newContext({ viewport, ...contextOptions });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  if (initScript) await page.addInitScript(initScript);
+  await page.goto(address);
+  return page;
+}
+
+async function waitForShot(page, what, check, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const shot = await canvasShot(page);
+    if (check(shot)) return shot;
+    if (Date.now() > deadline) assert.fail(`${what} did not show within ${timeoutMs} ms`);
+    await page.waitForTimeout(100);
+  }
+}
+
+function menuShown(shot) {
+  return [[400, 300], [400, 350], [400, 400]].every(([x, y]) => redPixels(shot, x, y, 300, 30) > 100);
+}
+
+function singlePlayerHud(shot) {
+  return redPixels(shot, 900, 50, 65, 25) > 50;
+}
+
+function twoPlayerHud(shot) {
+  return redPixels(shot, 500, 50, 45, 25) > 50 && redPixels(shot, 800, 50, 155, 25) > 50;
+}
+
+function shipColumn(shot, sprite) {
+  const columns = spriteColumns(shot, sprite, 700);
+  assert.equal(columns.length, 1, `one ship in row 700, found it at ${columns}`);
+  return columns[0];
+}
+
+// Holds while the page runs hold(), measured in the page; the ship moves 10 px in each frame
+// that sees it held, at the cap's 60 frames a second.
+async function assertMovedAtFrameRate(page, sprite, direction, hold) {
+  const before = shipColumn(await canvasShot(page), sprite);
+  const heldMs = await hold();
+  await page.waitForTimeout(100);
+  const frames = ((shipColumn(await canvasShot(page), sprite) - before) * direction) / 10;
+  const expected = (heldMs * framesPerSecond) / 1000;
+  assert.ok(frames >= expected * 0.75 - 1 && frames <= expected + 2,
+    `${frames} frames in ${heldMs.toFixed(0)} ms, about ${expected.toFixed(1)} expected`);
+}
+
+// navigator.getGamepads gives the page's own list; setPad(index, changes) plugs a standard
+// pad in, moves its controls, or pulls it out (null).
+function fakeGamepads() {
+  const places = [null, null, null, null];
+  navigator.getGamepads = () => places;
+  window.setPad = (index, changes) => {
+    if (changes === null) {
+      places[index] = null;
+      return performance.now();
+    }
+    const pad = places[index] ?? {
+      id: `test pad ${index}`, index, connected: true, mapping: 'standard',
+      axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+    };
+    for (const [axis, value] of Object.entries(changes.axes ?? {})) pad.axes[axis] = value;
+    for (const [button, pressed] of Object.entries(changes.buttons ?? {})) {
+      pad.buttons[button] = { pressed, value: pressed ? 1 : 0 };
+    }
+    pad.timestamp = performance.now();
+    places[index] = pad;
+    return pad.timestamp;
+  };
+}
+
+// The standard layout's numbers.
+const buttonA = 0;
+const buttonB = 1;
+const buttonStart = 9;
+const dpadLeft = 14;
+const dpadRight = 15;
+
+async function pressButton(page, index, button, until, what) {
+  await page.evaluate(([i, b]) => window.setPad(i, { buttons: { [b]: true } }), [index, button]);
+  try {
+    return await waitForShot(page, what, until, 10000);
+  } finally {
+    await page.evaluate(([i, b]) => window.setPad(i, { buttons: { [b]: false } }), [index, button]);
+  }
+}
+
+async function holdPad(page, index, changes, release, ms) {
+  const from = await page.evaluate(([i, c]) => window.setPad(i, c), [index, changes]);
+  await page.waitForTimeout(ms);
+  const until = await page.evaluate(([i, c]) => window.setPad(i, c), [index, release]);
+  return until - from;
+}
+
+test('pads given to the page choose, steer and leave both modes', async () => {
+  const page = await openPage({}, fakeGamepads);
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  await page.evaluate(() => { window.setPad(0, {}); window.setPad(1, {}); });
+
+  // The second pad's A is key 1; in the single-player game any pad steers.
+  const shot = await pressButton(page, 1, buttonA, singlePlayerHud, 'the single-player game');
+  assert.equal(shipColumn(shot, sprites.Ship), 530);
+  await assertMovedAtFrameRate(page, sprites.Ship, 1,
+    () => holdPad(page, 1, { axes: { 0: 1 } }, { axes: { 0: 0 } }, 500));
+  // Inside the dead zone the ship stands.
+  await page.evaluate(() => window.setPad(0, { axes: { 0: -0.3, 1: 0.3 } }));
+  const still = shipColumn(await canvasShot(page), sprites.Ship);
+  await page.waitForTimeout(300);
+  assert.equal(shipColumn(await canvasShot(page), sprites.Ship), still);
+  await page.evaluate(() => window.setPad(0, { axes: { 0: 0, 1: 0 } }));
+
+  // Start is Escape.
+  await holdPad(page, 0, { buttons: { [buttonStart]: true } }, { buttons: { [buttonStart]: false } }, 200);
+  await waitForShot(page, 'the menu after the game', menuShown, endPauseMs + 5000);
+
+  // The first pad's B is key 2; in the match the first pad steers ship 1, the second ship 2.
+  await pressButton(page, 0, buttonB, twoPlayerHud, 'the two-player game');
+  const ship1 = shipColumn(await canvasShot(page), sprites.Ship);
+  // Away from ship 1: touching ships push each other apart.
+  await assertMovedAtFrameRate(page, sprites.Ship2, 1,
+    () => holdPad(page, 1, { buttons: { [dpadRight]: true } }, { buttons: { [dpadRight]: false } }, 400));
+  assert.equal(shipColumn(await canvasShot(page), sprites.Ship), ship1, 'the second pad moved ship 1');
+
+  // Pulled out while its d-pad is held: ship 2 stops at once.
+  await page.evaluate((b) => window.setPad(1, { buttons: { [b]: true } }), dpadLeft);
+  await page.waitForTimeout(200);
+  await page.evaluate(() => window.setPad(1, null));
+  await page.waitForTimeout(100);
+  const stopped = shipColumn(await canvasShot(page), sprites.Ship2);
+  await page.waitForTimeout(300);
+  assert.equal(shipColumn(await canvasShot(page), sprites.Ship2), stopped, 'ship 2 keeps moving');
+
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// A finger put down at (x, y) of the page and held, through the browser's own touch input.
+async function touchScreen(page) {
+  const session = await page.context().newCDPSession(page);
+  return (type, points) => session.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })),
+  });
+}
+
+async function centreOf(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  return [box.x + box.width / 2, box.y + box.height / 2, box.width];
+}
+
+async function tap(page, touch, selector) {
+  const [x, y] = await centreOf(page, selector);
+  await touch('touchStart', [[x, y]]);
+  await touch('touchEnd', []);
+}
+
+test('touch controls start a game and steer the ships, two fingers at once', async () => {
+  const page = await openPage({ hasTouch: true });
+  const touch = await touchScreen(page);
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  assert.equal(await page.locator('.touch-pad').count(), 2);
+  assert.equal(await page.locator('.touch-button').count(), 4);
+  assert.match(await page.locator('#keys').textContent(), /Touch/);
+
+  await tap(page, touch, '.touch-button[data-key="1"]');
+  const shot = await waitForShot(page, 'the single-player game', singlePlayerHud, 5000);
+  assert.equal(shipColumn(shot, sprites.Ship), 530);
+
+  // Player 1's pad is on the right; a finger held on its right part steers right.
+  const [x1, y1, size] = await centreOf(page, '.touch-pad[data-player="1"]');
+  await assertMovedAtFrameRate(page, sprites.Ship, 1, async () => {
+    const from = await page.evaluate(() => performance.now());
+    await touch('touchStart', [[x1 + size * 0.4, y1]]);
+    await page.waitForTimeout(500);
+    await touch('touchEnd', []);
+    return (await page.evaluate(() => performance.now())) - from;
+  });
+
+  await tap(page, touch, '.touch-button[data-key="Escape"]');
+  await waitForShot(page, 'the menu after the game', menuShown, endPauseMs + 5000);
+
+  await tap(page, touch, '.touch-button[data-key="2"]');
+  const match = await waitForShot(page, 'the two-player game', twoPlayerHud, 5000);
+  const before = [shipColumn(match, sprites.Ship), shipColumn(match, sprites.Ship2)];
+  // One finger on each pad: ship 1 goes left, ship 2 right.
+  const [x2, y2] = await centreOf(page, '.touch-pad[data-player="2"]');
+  await touch('touchStart', [[x1 - size * 0.4, y1], [x2 + size * 0.4, y2]]);
+  await page.waitForTimeout(300);
+  await touch('touchEnd', []);
+  await page.waitForTimeout(100);
+  const after = await canvasShot(page);
+  assert.ok(shipColumn(after, sprites.Ship) < before[0] - 50, 'ship 1 did not go left');
+  assert.ok(shipColumn(after, sprites.Ship2) > before[1] + 50, 'ship 2 did not go right');
+
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a short tap holds its key for a while, and a press that follows on the same pointer keeps its own', async () => {
+  const page = await openPage({ hasTouch: true }, () => {
+    window.keyLog = [];
+    for (const type of ['keydown', 'keyup']) {
+      document.addEventListener(type, (event) => {
+        window.keyLog.push([type, event.key, performance.now()]);
+      }, true);
+    }
+  });
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  // The mouse keeps one pointer for every press.
+  const [x3, y3] = await centreOf(page, '.touch-button[data-key="3"]');
+  const [xEsc, yEsc] = await centreOf(page, '.touch-button[data-key="Escape"]');
+  await page.mouse.click(xEsc, yEsc);
+  await page.mouse.move(x3, y3);
+  await page.mouse.down();
+  await page.waitForTimeout(300);
+  const log = await page.evaluate(() => window.keyLog);
+  await page.mouse.up();
+  const at = (type, key) => log.find(([t, k]) => t === type && k === key)?.[2];
+  assert.ok(at('keyup', 'Escape') - at('keydown', 'Escape') >= 95, JSON.stringify(log));
+  assert.equal(at('keyup', '3'), undefined, `3 let go while pressed: ${JSON.stringify(log)}`);
+  await page.context().close();
+});
+
+test('a page that may not use pads plays with the keyboard', async () => {
+  const page = await openPage({}, () => {
+    navigator.getGamepads = () => { throw new DOMException('not allowed here', 'SecurityError'); };
+  });
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  await page.keyboard.down('1');
+  await waitForShot(page, 'the single-player game', singlePlayerHud, 5000);
+  await page.keyboard.up('1');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('without a touch screen the page shows no touch controls', async () => {
+  const page = await openPage({});
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  assert.equal(await page.locator('#touch').count(), 0);
+  assert.doesNotMatch(await page.locator('#keys').textContent(), /Touch/);
+  await page.context().close();
+});

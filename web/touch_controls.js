@@ -1,0 +1,175 @@
+// On-screen controls for touch screens: a direction pad on each player's side and the keys 1,
+// 2, 3 and Escape. They hold the game's keys as the keyboard does, through the same key events,
+// so the game sees one table of held keys. Every finger counts on its own: two players can
+// steer on one tablet, and a key stays held while any finger holds it.
+(function () {
+  'use strict';
+
+  if (!(navigator.maxTouchPoints > 0 || 'ontouchstart' in window)) return;
+
+  var keys = {
+    ArrowUp: 38, ArrowDown: 40, ArrowRight: 39, ArrowLeft: 37,
+    w: 87, s: 83, d: 68, a: 65,
+    1: 49, 2: 50, 3: 51, Escape: 27,
+  };
+  var codes = { w: 'KeyW', s: 'KeyS', d: 'KeyD', a: 'KeyA', 1: 'Digit1', 2: 'Digit2', 3: 'Digit3' };
+
+  // How many fingers hold each key.
+  var holders = {};
+
+  function send(type, key) {
+    var event = new KeyboardEvent(type, {
+      key: key, code: codes[key] || key, bubbles: true, cancelable: true,
+    });
+    // The emulation reads the legacy key numbers, which a made event does not carry.
+    Object.defineProperty(event, 'keyCode', { value: keys[key] });
+    Object.defineProperty(event, 'which', { value: keys[key] });
+    (document.getElementById('screen') || document).dispatchEvent(event);
+  }
+
+  function hold(key) {
+    holders[key] = (holders[key] || 0) + 1;
+    if (holders[key] === 1) send('keydown', key);
+  }
+
+  function release(key) {
+    holders[key] -= 1;
+    if (holders[key] === 0) send('keyup', key);
+  }
+
+  // The keys a finger at (x, y) holds on a direction pad: none near its centre, else one of
+  // eight directions, the diagonals holding two keys.
+  function directionKeys(pad, x, y) {
+    var box = pad.element.getBoundingClientRect();
+    var dx = x - (box.left + box.width / 2);
+    var dy = y - (box.top + box.height / 2);
+    var distance = Math.sqrt(dx * dx + dy * dy);
+    if (distance < box.width * 0.12) return [];
+    // cos 67.5°: each of the eight directions covers 45°.
+    var slant = 0.383 * distance;
+    var held = [];
+    if (dy < -slant) held.push(pad.up);
+    if (dy > slant) held.push(pad.down);
+    if (dx > slant) held.push(pad.right);
+    if (dx < -slant) held.push(pad.left);
+    return held;
+  }
+
+  // The keys each finger holds now, by pointer.
+  var fingers = {};
+  var liftedCount = 0;
+
+  function setFingerKeys(pointerId, held) {
+    var before = fingers[pointerId] || [];
+    held.forEach(function (key) { if (before.indexOf(key) < 0) hold(key); });
+    before.forEach(function (key) { if (held.indexOf(key) < 0) release(key); });
+    if (held.length) fingers[pointerId] = held; else delete fingers[pointerId];
+  }
+
+  function control(className, label) {
+    var element = document.createElement('div');
+    element.className = className;
+    if (label) element.textContent = label;
+    return element;
+  }
+
+  function follow(element, keysAt, shortestMs) {
+    var pressedAt = {};
+    function press(event) {
+      event.preventDefault();
+      element.setPointerCapture(event.pointerId);
+      pressedAt[event.pointerId] = performance.now();
+      setFingerKeys(event.pointerId, keysAt(event));
+    }
+    function move(event) {
+      if (fingers[event.pointerId] || element.hasPointerCapture(event.pointerId)) {
+        setFingerKeys(event.pointerId, keysAt(event));
+      }
+    }
+    function lift(event) {
+      var id = event.pointerId;
+      var wait = (shortestMs || 0) - (performance.now() - pressedAt[id]);
+      if (wait > 0 && fingers[id]) {
+        // Held on under a name of its own: the same pointer may press again meanwhile.
+        var lifted = 'lifted ' + (liftedCount += 1);
+        fingers[lifted] = fingers[id];
+        delete fingers[id];
+        setTimeout(function () { setFingerKeys(lifted, []); }, wait);
+      } else {
+        setFingerKeys(id, []);
+      }
+    }
+    element.addEventListener('pointerdown', press);
+    element.addEventListener('pointermove', move);
+    element.addEventListener('pointerup', lift);
+    element.addEventListener('pointercancel', lift);
+    element.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  }
+
+  // A tap holds its key for a few frames at least, so that the game, which looks at the held
+  // keys once a frame, cannot miss it.
+  var shortestPressMs = 100;
+
+  function button(key, label) {
+    var element = control('touch-button', label);
+    element.dataset.key = key;
+    follow(element, function () { return [key]; }, shortestPressMs);
+    return element;
+  }
+
+  function build() {
+    var layer = control('touch-controls');
+    layer.id = 'touch';
+    // Player 1's scores stand at the right of the picture, player 2's at the left.
+    [
+      { side: 'right', up: 'ArrowUp', down: 'ArrowDown', right: 'ArrowRight', left: 'ArrowLeft' },
+      { side: 'left', up: 'w', down: 's', right: 'd', left: 'a' },
+    ].forEach(function (pad) {
+      pad.element = control('touch-pad touch-' + pad.side);
+      pad.element.dataset.player = pad.side === 'right' ? '1' : '2';
+      [['\u25b2', 50, 14], ['\u25bc', 50, 86], ['\u25b6', 86, 50], ['\u25c0', 14, 50]]
+        .forEach(function (arrow) {
+          var mark = document.createElement('span');
+          mark.textContent = arrow[0];
+          mark.style.left = arrow[1] + '%';
+          mark.style.top = arrow[2] + '%';
+          pad.element.appendChild(mark);
+        });
+      follow(pad.element, function (event) {
+        return directionKeys(pad, event.clientX, event.clientY);
+      });
+      layer.appendChild(pad.element);
+    });
+    // The menu's keys down the left edge, Escape at the top right, clear of the scores.
+    var menuKeys = control('touch-buttons touch-left');
+    [['1', '1'], ['2', '2'], ['3', '3']].forEach(function (entry) {
+      menuKeys.appendChild(button(entry[0], entry[1]));
+    });
+    layer.appendChild(menuKeys);
+    var escape = control('touch-buttons touch-right');
+    escape.appendChild(button('Escape', 'Esc'));
+    layer.appendChild(escape);
+    document.body.appendChild(layer);
+    var keyLine = document.getElementById('keys');
+    if (keyLine) keyLine.textContent += ' · Touch: Felder am Rand';
+  }
+
+  var style = document.createElement('style');
+  style.textContent = [
+    '.touch-controls { position: fixed; inset: 0; pointer-events: none; z-index: 1; }',
+    '.touch-controls > * { touch-action: none; user-select: none; -webkit-user-select: none; }',
+    '.touch-pad, .touch-button { pointer-events: auto; position: absolute; box-sizing: border-box;',
+    '  border: 3px solid rgba(255, 255, 255, 0.5); background: rgba(255, 255, 255, 0.12); }',
+    '.touch-pad { bottom: 3vmin; width: 36vmin; height: 36vmin; border-radius: 50%;',
+    '  color: rgba(255, 255, 255, 0.6); font: 5vmin/1 sans-serif; }',
+    '.touch-pad span { position: absolute; transform: translate(-50%, -50%); }',
+    '.touch-right { right: 3vmin; } .touch-left { left: 3vmin; }',
+    '.touch-buttons { position: absolute; top: 3vmin; display: flex; flex-direction: column;',
+    '  gap: 3vmin; }',
+    '.touch-button { position: static; width: 14vmin; height: 14vmin; border-radius: 50%;',
+    '  color: #fff; font: bold 5vmin/14vmin sans-serif; text-align: center; }',
+  ].join('\n');
+  document.head.appendChild(style);
+
+  if (document.body) build(); else document.addEventListener('DOMContentLoaded', build);
+})();

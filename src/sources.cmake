@@ -10,6 +10,7 @@ set(STERNREGEN_GAME_SOURCES
     app/platform.cpp
     app/sdl_entry.cpp
     app/sprite.cpp
+    app/termination.cpp
     app/text.cpp
     playfield/asteroid_field.cpp
     playfield/bonus.cpp

@@ -1,6 +1,7 @@
 #include "app/frame_cap.h"
 #include "app/platform.h"
 #include "app/sdl_entry.h"
+#include "app/termination.h"
 
 #include <cstdlib>
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
     // it, would make the game too fast: the flip holds frames back to this rate.
     setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
+    catchTerminationSignals();
     runSdlMain(argc, argv);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/platform.h"
 
 #include "app/frame_cap.h"
+#include "app/termination.h"
 
 #include <chrono>
 #include <thread>
@@ -16,6 +17,7 @@ std::int32_t sdlReadClockMs() {
 }
 
 bool sdlDrainEvents() {
+    endIfTerminated();
     bool quitRequested = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -31,7 +33,7 @@ const Uint8* sdlHeldKeys() {
 }
 
 void sdlDelayMs(std::uint32_t ms) {
-    SDL_Delay(ms);
+    sleepUnlessTerminated(ms);
 }
 
 std::int64_t steadyNowUs() {

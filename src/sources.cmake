@@ -12,6 +12,7 @@ set(STERNREGEN_GAME_SOURCES
     app/sprite.cpp
     app/termination.cpp
     app/text.cpp
+    app/video_driver.cpp
     playfield/asteroid_field.cpp
     playfield/bonus.cpp
     playfield/game_clock.cpp

@@ -22,3 +22,8 @@ set(STERNREGEN_GAME_SOURCES
     modes/two_player_game.cpp
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
+# What only the desktop has: the X display's connection.
+set(STERNREGEN_DESKTOP_SOURCES
+    app/display_connection.cpp
+)
+list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

@@ -1,3 +1,4 @@
+#include "app/display_connection.h"
 #include "app/frame_cap.h"
 #include "app/platform.h"
 #include "app/sdl_entry.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     // it, would make the game too fast: the flip holds frames back to this rate.
     setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
     catchTerminationSignals();
+    guardDisplayConnection();
     runSdlMain(argc, argv);
     return 0;
 }

@@ -33,7 +33,7 @@ changelog_version=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Vers
 # The runtime libraries of SDL 1.2 (sdl12-compat first) and SDL_ttf, and no build package.
 depends=$(field Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
-for library in libsdl1.2-compat-shim libsdl1.2debian libsdl-ttf2.0-0 libstdc++6 libc6; do
+for library in libsdl1.2-compat-shim libsdl1.2debian libsdl-ttf2.0-0 libx11-6 libstdc++6 libc6; do
     grep -Fqx "$library" <<<"$names" || fail "Depends lacks $library: $depends"
 done
 ! grep -q -- '-dev$' <<<"$names" || fail "Depends names a development package: $depends"

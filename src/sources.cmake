@@ -22,8 +22,9 @@ set(STERNREGEN_GAME_SOURCES
     modes/two_player_game.cpp
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
-# What only the desktop has: the X display's connection.
+# What only the desktop has: the X display's connection and the window's name and icon.
 set(STERNREGEN_DESKTOP_SOURCES
     app/display_connection.cpp
+    app/window_identity.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

@@ -3,6 +3,7 @@
 #include "app/platform.h"
 #include "app/sdl_entry.h"
 #include "app/termination.h"
+#include "app/window_identity.h"
 
 #include <cstdlib>
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
     catchTerminationSignals();
     guardDisplayConnection();
+    nameWindow();
     runSdlMain(argc, argv);
     return 0;
 }

@@ -31,6 +31,9 @@ desktop="$prefix/share/applications/io.github.sternregen.sternregen.desktop"
 logged desktop-file-validate "$desktop"
 grep -Fqx "Exec=\"$prefix/games/sternregen\"" "$desktop" ||
     e2e_fail "the desktop entry does not start the installed launcher: $(grep ^Exec= "$desktop")"
+# The game's window carries this class, so task bars group the two.
+grep -Fqx "StartupWMClass=io.github.sternregen.sternregen" "$desktop" ||
+    e2e_fail "the desktop entry does not name the window's class"
 logged appstreamcli validate --no-net "$prefix/share/metainfo/io.github.sternregen.sternregen.metainfo.xml"
 
 # The colours of an image as RRGGBBAA, every fully transparent pixel as "clear".

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -18,13 +19,18 @@ int endOnLostDisplay(Display*) {
     _exit(1);
 }
 
-// Reads what the X server has sent, without handing events to SDL, so the end pause, which
-// reads no events, notices a closed connection too: Xlib reports it to endOnLostDisplay.
+// The end pause reads no events, so nothing meets a closed connection there. This asks the
+// system whether the X server has hung up, without reading: Xlib itself would read nothing
+// while events wait in its queue, and must hand none to SDL here.
 void checkDisplayConnection() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11) {
-        XEventsQueued(info.info.x11.display, QueuedAfterReading);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    pollfd connection{ConnectionNumber(info.info.x11.display), POLLRDHUP, 0};
+    if (poll(&connection, 1, 0) == 1 && (connection.revents & (POLLHUP | POLLRDHUP | POLLERR))) {
+        endOnLostDisplay(info.info.x11.display);
     }
 }
 

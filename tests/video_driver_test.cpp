@@ -57,6 +57,7 @@ void openDisplayAfresh(const char* askedDriver) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    unsetenv("XDG_RUNTIME_DIR");
     if (askedDriver == nullptr) {
         unsetenv("SDL_VIDEODRIVER");
     } else {

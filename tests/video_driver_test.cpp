@@ -64,7 +64,9 @@ void openDisplayAfresh(const char* askedDriver) {
         setenv("SDL_VIDEODRIVER", askedDriver, 1);
     }
     SDL_Surface* screen = openDisplay();
-    std::exit(screen->w == screenWidth ? 0 : 2);
+    // Without the exit handlers: the graphics libraries behind the offscreen driver keep
+    // allocations that the sanitizer build's leak checker would report as the child's.
+    std::_Exit(screen->w == screenWidth ? 0 : 2);
 }
 
 TEST(NoDisplay, WithoutADisplayOpeningItFailsSayingSo) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGINT end the running game within a second, mid-game and in the end pause, and
-# the shell sees it killed by the signal; closing nothing else, the X server stays.
+# the shell sees it killed by the signal; the X server runs on.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/ending.sh"

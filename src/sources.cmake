@@ -14,7 +14,9 @@ set(STERNREGEN_GAME_SOURCES
     app/sdl_pads.cpp
     app/sdl_entry.cpp
     app/sprite.cpp
+    app/termination.cpp
     app/text.cpp
+    app/video_driver.cpp
     playfield/asteroid_field.cpp
     playfield/bonus.cpp
     playfield/game_clock.cpp
@@ -24,3 +26,9 @@ set(STERNREGEN_GAME_SOURCES
     modes/two_player_game.cpp
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
+# What only the desktop has: the X display's connection and the window's name and icon.
+set(STERNREGEN_DESKTOP_SOURCES
+    app/display_connection.cpp
+    app/window_identity.cpp
+)
+list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

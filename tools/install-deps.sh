@@ -5,7 +5,7 @@
 set -euo pipefail
 
 mode=${1:-play}
-packages=(cmake make g++ pkg-config libsdl1.2-compat-dev libsdl-ttf2.0-dev)
+packages=(cmake make g++ pkg-config libsdl1.2-compat-dev libsdl-ttf2.0-dev libx11-dev)
 case "$mode" in
 package)
     packages+=(dpkg-dev file)

@@ -2,11 +2,12 @@
 
 #include "app/display_mode.h"
 #include "app/errors.h"
+#include "app/video_driver.h"
 
 #include <cstdlib>
 
 SDL_Surface* openDisplay() {
-    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
+    if (SDL_Init(SDL_INIT_VIDEO) == -1 || !displayFound()) {
         fatalError("Can't init SDL: \n");
     }
     std::atexit(SDL_Quit);

@@ -1,8 +1,11 @@
 #include "app/command_line.h"
+#include "app/display_connection.h"
 #include "app/display_mode.h"
 #include "app/frame_cap.h"
 #include "app/platform.h"
 #include "app/sdl_entry.h"
+#include "app/termination.h"
+#include "app/window_identity.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -32,6 +35,9 @@ int main(int argc, char* argv[]) {
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
     // it, would make the game too fast: the flip holds frames back to this rate.
     setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
+    catchTerminationSignals();
+    guardDisplayConnection();
+    nameWindow();
     runSdlMain(argc, argv);
     return 0;
 }

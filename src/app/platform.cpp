@@ -3,6 +3,7 @@
 #include "app/display_mode.h"
 #include "app/frame_cap.h"
 #include "app/sdl_pads.h"
+#include "app/termination.h"
 
 #include <chrono>
 #include <thread>
@@ -18,6 +19,7 @@ std::int32_t sdlReadClockMs() {
 }
 
 bool sdlDrainEvents() {
+    endIfTerminated();
     bool quitRequested = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -37,7 +39,7 @@ const Uint8* sdlHeldKeys() {
 }
 
 void sdlDelayMs(std::uint32_t ms) {
-    SDL_Delay(ms);
+    sleepUnlessTerminated(ms);
 }
 
 std::int64_t steadyNowUs() {

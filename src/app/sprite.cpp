@@ -9,11 +9,15 @@ Sprite loadSprite(const char* path, const char* failureMessage) {
         fatalError(failureMessage);
     }
     Sprite sprite{trackImage(image), image->w, image->h};
-    SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 254, 254, 254));
+    keyOutBackground(image);
     return sprite;
 }
 
 void releaseSprite(Sprite& sprite) {
     releaseImage(sprite.surface);
     sprite.surface = nullptr;
+}
+
+void keyOutBackground(SDL_Surface* image) {
+    SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 254, 254, 254));
 }

@@ -12,3 +12,5 @@ struct Sprite {
 // Loads the image or ends the process through fatalError with failureMessage.
 Sprite loadSprite(const char* path, const char* failureMessage);
 void releaseSprite(Sprite& sprite);
+// Makes the pixels of exactly (254, 254, 254) in image transparent.
+void keyOutBackground(SDL_Surface* image);

@@ -33,6 +33,9 @@ grep -Fqx "Exec=\"$prefix/games/sternregen\"" "$desktop" ||
     e2e_fail "the desktop entry does not start the installed launcher: $(grep ^Exec= "$desktop")"
 grep -Fqx "Exec=\"$prefix/games/sternregen\" --window" "$desktop" ||
     e2e_fail "no action of the desktop entry starts the launcher in a window"
+# The game's window carries this class, so task bars group the two.
+grep -Fqx "StartupWMClass=io.github.sternregen.sternregen" "$desktop" ||
+    e2e_fail "the desktop entry does not name the window's class"
 logged appstreamcli validate --pedantic --strict --no-net "$prefix/share/metainfo/io.github.sternregen.sternregen.metainfo.xml"
 
 # The colours of an image as RRGGBBAA, every fully transparent pixel as "clear".

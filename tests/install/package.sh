@@ -34,7 +34,7 @@ changelog_version=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Vers
 # no build package.
 depends=$(field Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
-for package in libsdl1.2-compat-shim libsdl1.2debian libsdl-ttf2.0-0 libstdc++6 libc6 fonts-dejavu-core; do
+for package in libsdl1.2-compat-shim libsdl1.2debian libsdl-ttf2.0-0 libx11-6 libstdc++6 libc6 fonts-dejavu-core; do
     grep -Fqx "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
 ! grep -q -- '-dev$' <<<"$names" || fail "Depends names a development package: $depends"

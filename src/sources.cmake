@@ -9,6 +9,7 @@ set(STERNREGEN_GAME_SOURCES
     app/main_menu.cpp
     app/platform.cpp
     app/sdl_entry.cpp
+    app/sound.cpp
     app/sprite.cpp
     app/text.cpp
     playfield/asteroid_field.cpp

@@ -1,6 +1,7 @@
 #include "app/frame_cap.h"
 #include "app/platform.h"
 #include "app/sdl_entry.h"
+#include "app/sound.h"
 
 #include <cstdlib>
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[]) {
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
     // it, would make the game too fast: the flip holds frames back to this rate.
     setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
+    // Loaded once before anything is shown, so that no effect ever waits for its file.
+    openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
     runSdlMain(argc, argv);
     return 0;
 }

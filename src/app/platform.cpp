@@ -1,6 +1,7 @@
 #include "app/platform.h"
 
 #include "app/frame_cap.h"
+#include "app/sound.h"
 
 #include <chrono>
 #include <thread>
@@ -22,6 +23,7 @@ bool sdlDrainEvents() {
         if (event.type == SDL_QUIT) {
             quitRequested = true;
         }
+        toggleSoundOnKey(event);
     }
     return quitRequested;
 }
@@ -50,7 +52,8 @@ void sdlFlipScreen(SDL_Surface* screen) {
     waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
 }
 
-const Platform sdlBinding{sdlReadClockMs, sdlDrainEvents, sdlHeldKeys, sdlDelayMs, sdlFlipScreen};
+const Platform sdlBinding{sdlReadClockMs, sdlDrainEvents, sdlHeldKeys,
+                          sdlDelayMs,     sdlFlipScreen,  playLoadedSound};
 
 Platform current = sdlBinding;
 
@@ -82,4 +85,9 @@ void delayMs(std::uint32_t ms) {
 }
 void flipScreen(SDL_Surface* screen) {
     current.flipScreen(screen);
+}
+void playSound(SoundEffect effect) {
+    if (current.playSound != nullptr) {
+        current.playSound(effect);
+    }
 }

@@ -31,6 +31,15 @@ struct Script {
     std::function<void(std::int32_t nowMs, Uint8* keyTable)> onDrain;
 };
 
+// An effect started, in the frame that was being made: the number of flips before it.
+struct Cue {
+    int frame;
+    SoundEffect effect;
+    bool operator==(const Cue& other) const {
+        return frame == other.frame && effect == other.effect;
+    }
+};
+
 // Installs the script as the platform; the destructor puts SDL back.
 class ScriptedPlatform {
   public:
@@ -43,4 +52,6 @@ class ScriptedPlatform {
     int flips() const;
     int clockReads() const;
     const std::vector<std::uint32_t>& pauses() const;
+    // Every effect the game started, in order; nothing plays for real.
+    const std::vector<Cue>& cues() const;
 };

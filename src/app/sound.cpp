@@ -59,6 +59,19 @@ void openSound(bool soundOn) {
     }
 }
 
+void closeSound() {
+    for (Mix_Chunk*& chunk : chunks) {
+        Mix_FreeChunk(chunk);
+        chunk = nullptr;
+    }
+    if (mixerOpen) {
+        Mix_CloseAudio();
+        mixerOpen = false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    warned = false;
+}
+
 void playLoadedSound(SoundEffect effect) {
     Mix_Chunk* chunk = chunks[static_cast<int>(effect)];
     if (on && chunk != nullptr) {

@@ -10,6 +10,8 @@
 
 // Opens the mixer and loads every effect from data/sounds/ once; soundOn false starts muted.
 void openSound(bool soundOn);
+// Frees the effects and closes the mixer, so that it can be opened afresh (the tests do).
+void closeSound();
 // Starts the effect on a free channel and returns at once; nothing while muted or not loaded.
 void playLoadedSound(SoundEffect effect);
 // Key M, pressed in any screen, switches the sound off or on again.

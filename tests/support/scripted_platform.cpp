@@ -86,6 +86,9 @@ void scriptedFlipScreen(SDL_Surface* screen) {
 
 void scriptedPlaySound(SoundEffect effect) {
     state.cues.push_back(Cue{state.flips, effect});
+    if (state.script.onSound) {
+        state.script.onSound(effect);
+    }
 }
 
 } // namespace

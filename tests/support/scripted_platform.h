@@ -29,6 +29,8 @@ struct Script {
     // Runs after each drainEvents has set the table from keys, and may change it: a player
     // who reacts to what is happening.
     std::function<void(std::int32_t nowMs, Uint8* keyTable)> onDrain;
+    // Sees every effect the game starts, after it is recorded as a cue.
+    std::function<void(SoundEffect)> onSound;
 };
 
 // An effect started, in the frame that was being made: the number of flips before it.

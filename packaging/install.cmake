@@ -44,7 +44,7 @@ configure_file(${packaging_src}/sternregen.6.in ${packaging_out}/sternregen.6 @O
 install(PROGRAMS ${packaging_out}/sternregen DESTINATION ${STERNREGEN_GAMES_DIR})
 install(TARGETS sternregen RUNTIME DESTINATION ${STERNREGEN_BINARY_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${STERNREGEN_DATA_PARENT_DIR}
-    FILES_MATCHING PATTERN "*.bmp" PATTERN "*.ttf")
+    FILES_MATCHING PATTERN "*.bmp" PATTERN "*.ttf" PATTERN "*.wav")
 install(FILES ${packaging_out}/${STERNREGEN_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging_out}/${STERNREGEN_APP_ID}.metainfo.xml

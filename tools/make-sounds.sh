@@ -3,11 +3,9 @@
 # by fades and filters. Mono, 8 bits at 11025 Hz keeps them small and fits the pixel art.
 # Every effect peaks at -9 dBFS, so that three at once still do not clip. sox runs with -R
 # (its fixed random seed) and without dither, so a rerun writes the same bytes.
-# Run it after changing an effect and commit the result.
+# Run it after changing an effect and commit the result; given a folder, it writes there.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-out=data/sounds
+out=$(realpath -m "${1:-$(dirname "$0")/../data/sounds}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
@@ -27,7 +25,7 @@ finish() {
     local name=$1
     shift
     sox_ "$@" -r "$rate" -c 1 -b 8 -e unsigned-integer "$out/$name.wav" gain -n -9
-    echo "$out/$name.wav: $(soxi -D "$out/$name.wav") s, $(stat -c %s "$out/$name.wav") bytes"
+    echo "$name.wav: $(soxi -D "$out/$name.wav") s, $(stat -c %s "$out/$name.wav") bytes"
 }
 
 # Keys 1 and 2 in the menu: a short step up.

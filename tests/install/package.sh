@@ -30,10 +30,11 @@ changelog_version=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Vers
     fail "Maintainer is $(field Maintainer)"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "the description has no long part"
 
-# The runtime libraries of SDL 1.2 (sdl12-compat first) and SDL_ttf, and no build package.
+# The runtime libraries of SDL 1.2 (sdl12-compat first), SDL_ttf and SDL_mixer, and no build
+# package.
 depends=$(field Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
-for library in libsdl1.2-compat-shim libsdl1.2debian libsdl-ttf2.0-0 libstdc++6 libc6; do
+for library in libsdl1.2-compat-shim libsdl1.2debian libsdl-ttf2.0-0 libsdl-mixer1.2 libstdc++6 libc6; do
     grep -Fqx "$library" <<<"$names" || fail "Depends lacks $library: $depends"
 done
 ! grep -q -- '-dev$' <<<"$names" || fail "Depends names a development package: $depends"

@@ -1,5 +1,7 @@
 #include "app/sdl_entry.h"
+#include "app/sound.h"
 #include "browser_platform.h"
+#include "sound_control.h"
 
 #include <cstdlib>
 
@@ -7,6 +9,9 @@
 // flip.
 int main(int argc, char* argv[]) {
     setPlatform(browserPlatform());
+    // The browser lets the page's audio start at the first key press or click.
+    connectSoundButton();
+    openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
     runSdlMain(argc, argv);
     // Returning from main would leave the page's runtime alive whenever a callback of the
     // browser still holds it; the program ends here, as a desktop process does.

@@ -3,8 +3,10 @@
 #include <SDL_mixer.h>
 
 #include <array>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -25,37 +27,68 @@ constexpr std::array<const char*, soundEffectCount> soundFiles{
 std::array<Mix_Chunk*, soundEffectCount> chunks{};
 bool on = true;
 bool mixerOpen = false;
-bool warned = false;
 void (*switchedHook)(bool) = nullptr;
 
-void warnOnce(const std::string& what) {
-    if (!warned) {
-        warned = true;
-        std::cerr << "sternregen: playing without sound: " << what << ": " << Mix_GetError()
-                  << '\n';
+// The audio libraries below SDL write their own complaints to standard error, several lines of
+// them when there is no sound card. While the mixer opens they go nowhere; the game says what
+// happened in its own one line afterwards.
+class QuietStandardError {
+  public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+        const int nowhere = open("/dev/null", O_WRONLY);
+        if (saved_ != -1 && nowhere != -1) {
+            dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere != -1) {
+            close(nowhere);
+        }
     }
+    ~QuietStandardError() {
+        if (saved_ != -1) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_;
+};
+
+// The first thing that went wrong, with SDL's word for it; empty if all went well.
+std::string openMixerAndLoad() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == -1) {
+        return std::string("no audio: ") + SDL_GetError();
+    }
+    if (Mix_OpenAudio(mixRate, AUDIO_S16SYS, 1, mixBufferSamples) == -1) {
+        return std::string("the mixer does not open: ") + Mix_GetError();
+    }
+    mixerOpen = true;
+    Mix_AllocateChannels(mixChannels);
+    std::string problem;
+    for (int i = 0; i < soundEffectCount; ++i) {
+        // One effect that does not load leaves the others playing.
+        SDL_RWops* file = SDL_RWFromFile(soundFiles[i], "rb");
+        chunks[i] = file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
+        if (chunks[i] == nullptr && problem.empty()) {
+            problem = std::string(soundFiles[i]) + ": " + Mix_GetError();
+        }
+    }
+    return problem;
 }
 
 } // namespace
 
 void openSound(bool soundOn) {
     on = soundOn;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == -1) {
-        warnOnce("no audio");
-        return;
+    std::string problem;
+    {
+        QuietStandardError quiet;
+        problem = openMixerAndLoad();
     }
-    if (Mix_OpenAudio(mixRate, AUDIO_S16SYS, 1, mixBufferSamples) == -1) {
-        warnOnce("the mixer does not open");
-        return;
-    }
-    mixerOpen = true;
-    Mix_AllocateChannels(mixChannels);
-    for (int i = 0; i < soundEffectCount; ++i) {
-        // One effect that does not load leaves the others playing.
-        chunks[i] = Mix_LoadWAV(soundFiles[i]);
-        if (chunks[i] == nullptr) {
-            warnOnce(soundFiles[i]);
-        }
+    if (!problem.empty()) {
+        std::cerr << "sternregen: playing without sound: " << problem << '\n';
     }
 }
 
@@ -69,7 +102,6 @@ void closeSound() {
         mixerOpen = false;
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    warned = false;
 }
 
 void playLoadedSound(SoundEffect effect) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the sound effects data/sounds/*.wav with sox: square and sine tones and noise, shaped
 # by fades and filters. Mono, 8 bits at 11025 Hz keeps them small and fits the pixel art.
-# Every effect peaks at -9 dBFS, so that three at once still do not clip. sox runs with -R
+# Every effect peaks at -10 dBFS, so that three at once still do not clip. sox runs with -R
 # (its fixed random seed) and without dither, so a rerun writes the same bytes.
 # Run it after changing an effect and commit the result; given a folder, it writes there.
 set -euo pipefail
@@ -24,7 +24,7 @@ tone() {
 finish() {
     local name=$1
     shift
-    sox_ "$@" -r "$rate" -c 1 -b 8 -e unsigned-integer "$out/$name.wav" gain -n -9
+    sox_ "$@" -r "$rate" -c 1 -b 8 -e unsigned-integer "$out/$name.wav" gain -n -10
     echo "$name.wav: $(soxi -D "$out/$name.wav") s, $(stat -c %s "$out/$name.wav") bytes"
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real game's sound through SDL's disk audio driver, which writes the mixed samples to a
 # file at the pace they would play: the menu alone is silent, a single-player game sounds by
-# its crash, and STERNREGEN_SOUND=0 keeps the whole run silent.
+# its crash, and STERNREGEN_SOUND=0 keeps the whole run silent. Without a sound device the
+# game plays just the same and says so in one line.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game=$1
@@ -33,8 +34,10 @@ play_to_the_crash() {
     e2e_wait_for_red 450 350 200 40 30 || e2e_fail "no \"GAME OVER\" near (450, 350)"
     e2e_wait_for_menu 15 || e2e_fail "the menu did not come back after the crash"
     e2e_quit_with_key_3
-    # SDL's disk driver announces itself there; the game has nothing to say.
-    ! grep -q '^sternregen' "$E2E_DIR/stderr" || e2e_fail "standard error: $(cat "$E2E_DIR/stderr")"
+}
+
+no_errors() {
+    [ ! -s "$E2E_DIR/stderr" ] || e2e_fail "standard error: $(cat "$E2E_DIR/stderr")"
 }
 
 e2e_start_display
@@ -42,6 +45,7 @@ e2e_start_display
 export SDL_AUDIODRIVER=disk
 SDL_DISKAUDIOFILE="$E2E_DIR/on.raw" e2e_start_game "$game"
 play_to_the_crash "$E2E_DIR/on.raw"
+no_errors
 [ "$MENU_END" -gt 0 ] || e2e_fail "no audio written while the menu showed"
 head -c "$MENU_END" "$E2E_DIR/on.raw" | cmp -s - <(head -c "$MENU_END" /dev/zero) ||
     e2e_fail "the menu alone was not silent"
@@ -50,7 +54,13 @@ head -c "$MENU_END" "$E2E_DIR/on.raw" | cmp -s - <(head -c "$MENU_END" /dev/zero
 
 STERNREGEN_SOUND=0 SDL_DISKAUDIOFILE="$E2E_DIR/off.raw" e2e_start_game "$game"
 play_to_the_crash "$E2E_DIR/off.raw"
+no_errors
 [ "$(audio_bytes "$E2E_DIR/off.raw")" -gt "$HUD_SHOWN" ] || e2e_fail "no audio written"
 [ "$(sounding_bytes "$E2E_DIR/off.raw" 0)" -eq 0 ] || e2e_fail "STERNREGEN_SOUND=0 was not silent"
+
+SDL_AUDIODRIVER=no-such-driver e2e_start_game "$game"
+play_to_the_crash /dev/null
+[ "$(wc -l <"$E2E_DIR/stderr")" -eq 1 ] && grep -q '^sternregen: playing without sound: ' "$E2E_DIR/stderr" ||
+    e2e_fail "without a sound device, standard error was: $(cat "$E2E_DIR/stderr")"
 
 echo "sound end-to-end: passed"

@@ -7,9 +7,8 @@
 #include <cstdint>
 
 // Everything the screens take from the outside world while they run: the clock, the event
-// queue, the held keys, pauses, the flip and the sound effects. Production binds it to SDL and a
-// steady wall clock; a test installs a script, so that a whole game replays exactly and without
-// waiting.
+// queue, the held keys, pauses, the flip, sound. Production binds it to SDL and a steady wall
+// clock; a test installs a script, so that a whole game replays exactly and without waiting.
 struct Platform {
     std::int32_t (*readClockMs)();  // wall-clock milliseconds since the process started
     bool (*drainEvents)();          // takes every pending event; true if one was a quit request

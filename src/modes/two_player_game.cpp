@@ -60,30 +60,32 @@ bool pushShipsApart(Ship& ship1, Ship& ship2, const ShipEdges& edges1, const Shi
     // Across and down, the overlap is measured with ship 2's sprite alone.
     const std::int32_t width2 = ship2.sprite.width;
     const std::int32_t height2 = ship2.sprite.height;
-    const Ship before1 = ship1;
-    const Ship before2 = ship2;
+    bool pushed = false;
     if (strictlyBetween(edges2.bottom - contactDepth, edges1.top, edges2.bottom) &&
         strictlyBetween(ship2.x - width2, ship1.x, ship2.x + width2)) {
         ship1.y += pushDistance;
         ship2.y -= pushDistance;
+        pushed = true;
     }
     if (strictlyBetween(edges2.top, edges1.bottom, edges2.top + contactDepth) &&
         strictlyBetween(ship2.x - width2, ship1.x, ship2.x + width2)) {
         ship1.y -= pushDistance;
         ship2.y += pushDistance;
+        pushed = true;
     }
     if (strictlyBetween(edges2.right - contactDepth, edges1.left, edges2.right) &&
         strictlyBetween(ship2.y - height2, ship1.y, ship2.y + height2)) {
         ship1.x += pushDistance;
         ship2.x -= pushDistance;
+        pushed = true;
     }
     if (strictlyBetween(edges2.left, edges1.right, edges2.left + contactDepth) &&
         strictlyBetween(ship2.y - height2, ship1.y, ship2.y + height2)) {
         ship1.x -= pushDistance;
         ship2.x += pushDistance;
+        pushed = true;
     }
-    return ship1.x != before1.x || ship1.y != before1.y || ship2.x != before2.x ||
-           ship2.y != before2.y;
+    return pushed;
 }
 
 void startTwoPlayerGame(TwoPlayerGameState& game) {

@@ -6,10 +6,11 @@
 
 // The page's mute button shows the state, whichever way it changed (the button or key M).
 EM_JS(void, sternregen_sound_switched, (int on), {
-    if (Module['onSoundSwitched']) Module['onSoundSwitched'](!!on);
+    if (Module['onSoundSwitched'])
+        Module['onSoundSwitched'](!!on);
 });
 
-// The page's mute button.
+// What the mute button calls: the same switch as key M.
 extern "C" EMSCRIPTEN_KEEPALIVE void sternregen_toggle_sound() {
     toggleSound();
 }

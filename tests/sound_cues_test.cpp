@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{firstFrameAfterGrace, Effect::explosion},
                     {firstFrameAfterGrace, Effect::bonusCatch},
                     {firstFrameAfterGrace + 2, Effect::gameOver}}},
-        // A quit request ends on "GAME OVER" without a crash; Escape on silence.
+        // Ended as a quit request ends it (finished, no crash, no Escape): "GAME OVER" alone.
+        // Escape ends on silence, crash or not.
         SingleCase{"QuitRequestGameOverOnly",
                    [](int frame, SinglePlayerGameState& game) {
                        if (frame == 20) {

@@ -64,7 +64,7 @@ set(STERNREGEN_SYSTEM_FONT "" CACHE FILEPATH
     "Installed font file that data/Oskalun.ttf links to instead of a copy (empty: copy the font)")
 if(STERNREGEN_SYSTEM_FONT)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${STERNREGEN_DATA_PARENT_DIR}
-        FILES_MATCHING PATTERN "*.bmp")
+        FILES_MATCHING PATTERN "*.bmp" PATTERN "*.wav")
     # Relative, as Debian wants a link inside one top-level folder, so that it holds wherever
     # the tree is unpacked.
     file(RELATIVE_PATH font_link_target ${STERNREGEN_FULL_DATA_PARENT}/data ${STERNREGEN_SYSTEM_FONT})
@@ -75,7 +75,7 @@ if(STERNREGEN_SYSTEM_FONT)
     ")
 else()
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${STERNREGEN_DATA_PARENT_DIR}
-        FILES_MATCHING PATTERN "*.bmp" PATTERN "*.ttf")
+        FILES_MATCHING PATTERN "*.bmp" PATTERN "*.ttf" PATTERN "*.wav")
 endif()
 install(FILES ${packaging_out}/${STERNREGEN_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

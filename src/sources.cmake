@@ -13,6 +13,7 @@ set(STERNREGEN_GAME_SOURCES
     app/platform.cpp
     app/sdl_pads.cpp
     app/sdl_entry.cpp
+    app/sound.cpp
     app/sprite.cpp
     app/termination.cpp
     app/text.cpp

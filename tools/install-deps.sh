@@ -5,7 +5,7 @@
 set -euo pipefail
 
 mode=${1:-play}
-packages=(cmake make g++ pkg-config libsdl1.2-compat-dev libsdl-ttf2.0-dev libx11-dev)
+packages=(cmake make g++ pkg-config libsdl1.2-compat-dev libsdl-ttf2.0-dev libx11-dev libsdl-mixer1.2-dev)
 case "$mode" in
 package)
     packages+=(dpkg-dev file)
@@ -14,6 +14,8 @@ test)
     packages+=(googletest libgtest-dev xvfb xdotool imagemagick valgrind libbenchmark-dev)
     packages+=(dpkg-dev file lintian desktop-file-utils appstream fonts-dejavu-core openbox x11-utils)
     packages+=(chromium)
+    # tools/make-sounds.sh, whose output a test compares with data/sounds
+    packages+=(sox)
     ;;
 esac
 if [ "$mode" = test ] || [ "$mode" = web ]; then

@@ -43,7 +43,8 @@ void browserFlipScreen(SDL_Surface* screen) {
 } // namespace
 
 const Platform& browserPlatform() {
-    static const Platform binding{browserReadClockMs, sdlPlatform().drainEvents,
-                                  sdlPlatform().heldKeys, browserDelayMs, browserFlipScreen};
+    static const Platform binding{browserReadClockMs,     sdlPlatform().drainEvents,
+                                  sdlPlatform().heldKeys, browserDelayMs,
+                                  browserFlipScreen,      sdlPlatform().playSound};
     return binding;
 }

@@ -1,7 +1,9 @@
 #include "app/sdl_entry.h"
 #include "app/sdl_pads.h"
 #include "browser_pads.h"
+#include "app/sound.h"
 #include "browser_platform.h"
+#include "sound_control.h"
 
 #include <cstdlib>
 
@@ -10,6 +12,9 @@
 int main(int argc, char* argv[]) {
     setPlatform(browserPlatform());
     setPadReader(readBrowserPads);
+    // The browser lets the page's audio start at the first key press or click.
+    connectSoundButton();
+    openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
     runSdlMain(argc, argv);
     // Returning from main would leave the page's runtime alive whenever a callback of the
     // browser still holds it; the program ends here, as a desktop process does.

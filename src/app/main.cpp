@@ -6,6 +6,7 @@
 #include "app/sdl_entry.h"
 #include "app/termination.h"
 #include "app/window_identity.h"
+#include "app/sound.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -38,6 +39,8 @@ int main(int argc, char* argv[]) {
     catchTerminationSignals();
     guardDisplayConnection();
     nameWindow();
+    // Loaded once before anything is shown, so that no effect ever waits for its file.
+    openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
     runSdlMain(argc, argv);
     return 0;
 }

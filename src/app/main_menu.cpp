@@ -47,9 +47,11 @@ void MainMenu() {
         // returned left as it last read the events.
         const Uint8* keys = heldKeys();
         if (keys[SDLK_1]) {
+            playSound(SoundEffect::menuChoice);
             SinglePlayerGame();
         }
         if (keys[SDLK_2]) {
+            playSound(SoundEffect::menuChoice);
             TwoPlayerGame();
         }
         if (keys[SDLK_3]) {

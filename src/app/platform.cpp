@@ -4,6 +4,7 @@
 #include "app/frame_cap.h"
 #include "app/sdl_pads.h"
 #include "app/termination.h"
+#include "app/sound.h"
 
 #include <chrono>
 #include <thread>
@@ -29,6 +30,7 @@ bool sdlDrainEvents() {
         if (isDisplayModeToggle(event)) {
             toggleDisplayMode();
         }
+        toggleSoundOnKey(event);
     }
     foldPadsIntoKeys();
     return quitRequested;
@@ -58,7 +60,8 @@ void sdlFlipScreen(SDL_Surface* screen) {
     waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
 }
 
-const Platform sdlBinding{sdlReadClockMs, sdlDrainEvents, sdlHeldKeys, sdlDelayMs, sdlFlipScreen};
+const Platform sdlBinding{sdlReadClockMs, sdlDrainEvents, sdlHeldKeys,
+                          sdlDelayMs,     sdlFlipScreen,  playLoadedSound};
 
 Platform current = sdlBinding;
 
@@ -90,4 +93,9 @@ void delayMs(std::uint32_t ms) {
 }
 void flipScreen(SDL_Surface* screen) {
     current.flipScreen(screen);
+}
+void playSound(SoundEffect effect) {
+    if (current.playSound != nullptr) {
+        current.playSound(effect);
+    }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/sound_effect.h"
+
 #include <SDL.h>
 
 #include <cstdint>
 
 // Everything the screens take from the outside world while they run: the clock, the event
-// queue, the held keys, pauses and the flip. Production binds it to SDL and a steady wall
+// queue, the held keys, pauses, the flip, sound. Production binds it to SDL and a steady wall
 // clock; a test installs a script, so that a whole game replays exactly and without waiting.
 struct Platform {
     std::int32_t (*readClockMs)();  // wall-clock milliseconds since the process started
@@ -13,6 +15,7 @@ struct Platform {
     const Uint8* (*heldKeys)();     // the live table of held keys by SDLKey; drainEvents updates it
     void (*delayMs)(std::uint32_t); // sleeps
     void (*flipScreen)(SDL_Surface*); // shows the finished frame
+    void (*playSound)(SoundEffect);   // starts an effect and returns at once; null: silent
 };
 
 const Platform& sdlPlatform();
@@ -26,3 +29,4 @@ bool drainEvents();
 const Uint8* heldKeys();
 void delayMs(std::uint32_t ms);
 void flipScreen(SDL_Surface* screen);
+void playSound(SoundEffect effect);

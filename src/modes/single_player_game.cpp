@@ -77,6 +77,7 @@ void playSinglePlayerFrame(SinglePlayerGameState& game) {
     if (!game.graceActive && shipHitByAsteroid(probes, game.asteroids)) {
         game.explosionPos = explosionPosition(game.ship);
         game.finished = true;
+        playSound(SoundEffect::explosion);
     }
 
     if (game.speedUpTimer.poll(frameMs)) {
@@ -96,6 +97,7 @@ void playSinglePlayerFrame(SinglePlayerGameState& game) {
     if (bonusTouchedBy(game.bonus, game.bonusSprite, probes)) {
         game.score += bonusPoints;
         parkBonus(game.bonus);
+        playSound(SoundEffect::bonusCatch);
     }
 
     // Later images cover earlier ones.
@@ -116,6 +118,7 @@ void endSinglePlayerGame(SinglePlayerGameState& game) {
         }
         drawImageAt(game.screen, game.gameOverText.surface, gameOverPosition);
         flipScreen(game.screen);
+        playSound(SoundEffect::gameOver);
     }
 
     endGame({&game.ship.sprite, &game.asteroidSprite, &game.explosionSprite, &game.bonusSprite},

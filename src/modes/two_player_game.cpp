@@ -30,10 +30,20 @@ void decideWinner(TwoPlayerGameState& game) {
     if (game.score1 > game.score2) {
         game.hud.winnerText = renderText(game.font, "Spieler 1 gewinnt");
         game.finished = true;
+        playSound(SoundEffect::winner);
     } else if (game.score2 > game.score1) {
         game.hud.winnerText = renderText(game.font, "Spieler 2 gewinnt");
         game.finished = true;
+        playSound(SoundEffect::winner);
     }
+}
+
+// A contact that lasts several frames sounds once, in the frame in which it begins.
+void soundWhenContactBegins(bool& wasInContact, bool inContact, SoundEffect effect) {
+    if (inContact && !wasInContact) {
+        playSound(effect);
+    }
+    wasInContact = inContact;
 }
 
 } // namespace
@@ -42,30 +52,40 @@ ShipEdges shipEdges(const Ship& ship) {
     return ShipEdges{ship.y, ship.y + ship.sprite.height, ship.x, ship.x + ship.sprite.width};
 }
 
-void pushShipsApart(Ship& ship1, Ship& ship2, const ShipEdges& edges1, const ShipEdges& edges2) {
+bool countdownStepTicks(std::int32_t timeLeftAfterStep) {
+    return -1 <= timeLeftAfterStep && timeLeftAfterStep < tickingCountdownSteps - 1;
+}
+
+bool pushShipsApart(Ship& ship1, Ship& ship2, const ShipEdges& edges1, const ShipEdges& edges2) {
     // Across and down, the overlap is measured with ship 2's sprite alone.
     const std::int32_t width2 = ship2.sprite.width;
     const std::int32_t height2 = ship2.sprite.height;
+    bool pushed = false;
     if (strictlyBetween(edges2.bottom - contactDepth, edges1.top, edges2.bottom) &&
         strictlyBetween(ship2.x - width2, ship1.x, ship2.x + width2)) {
         ship1.y += pushDistance;
         ship2.y -= pushDistance;
+        pushed = true;
     }
     if (strictlyBetween(edges2.top, edges1.bottom, edges2.top + contactDepth) &&
         strictlyBetween(ship2.x - width2, ship1.x, ship2.x + width2)) {
         ship1.y -= pushDistance;
         ship2.y += pushDistance;
+        pushed = true;
     }
     if (strictlyBetween(edges2.right - contactDepth, edges1.left, edges2.right) &&
         strictlyBetween(ship2.y - height2, ship1.y, ship2.y + height2)) {
         ship1.x += pushDistance;
         ship2.x -= pushDistance;
+        pushed = true;
     }
     if (strictlyBetween(edges2.left, edges1.right, edges2.left + contactDepth) &&
         strictlyBetween(ship2.y - height2, ship1.y, ship2.y + height2)) {
         ship1.x -= pushDistance;
         ship2.x += pushDistance;
+        pushed = true;
     }
+    return pushed;
 }
 
 void startTwoPlayerGame(TwoPlayerGameState& game) {
@@ -111,6 +131,9 @@ void playTwoPlayerFrame(TwoPlayerGameState& game) {
 
     if (game.countdownTimer.poll(game.frameMs)) {
         --game.timeLeft;
+        if (countdownStepTicks(game.timeLeft)) {
+            playSound(SoundEffect::countdownTick);
+        }
     }
     // Once the countdown has run out, the first frame with a player ahead decides the match;
     // the rest of that frame can no longer change the winner.
@@ -126,12 +149,16 @@ void playTwoPlayerFrame(TwoPlayerGameState& game) {
     game.edges2 = shipEdges(game.ship2);
 
     // A hit costs once per frame for as long as it lasts.
-    if (shipHitByAsteroid(game.probes1, game.asteroids) && !game.graceActive) {
+    const bool ship1Hit = shipHitByAsteroid(game.probes1, game.asteroids) && !game.graceActive;
+    if (ship1Hit) {
         game.score1 -= ship1HitPenalty;
     }
-    if (shipHitByAsteroid(game.probes2, game.asteroids) && !game.graceActive) {
+    const bool ship2Hit = shipHitByAsteroid(game.probes2, game.asteroids) && !game.graceActive;
+    if (ship2Hit) {
         game.score2 -= ship2HitPenalty;
     }
+    soundWhenContactBegins(game.ship1WasHit, ship1Hit, SoundEffect::asteroidHit);
+    soundWhenContactBegins(game.ship2WasHit, ship2Hit, SoundEffect::asteroidHit);
 
     if (game.speedUpTimer.poll(game.frameMs)) {
         speedUp(game.asteroids);
@@ -143,15 +170,21 @@ void playTwoPlayerFrame(TwoPlayerGameState& game) {
     advance(game.asteroids, gameRandom);
     advanceBonus(game.bonus, twoPlayerBonusRules);
 
-    pushShipsApart(game.ship1, game.ship2, game.edges1, game.edges2);
+    if (pushShipsApart(game.ship1, game.ship2, game.edges1, game.edges2)) {
+        playSound(SoundEffect::shipsPushed);
+    }
 
     // The bonus stays in play, so each ship in contact scores in every frame of contact.
-    if (bonusTouchedBy(game.bonus, game.bonusSprite, game.probes1)) {
+    const bool ship1Catches = bonusTouchedBy(game.bonus, game.bonusSprite, game.probes1);
+    if (ship1Catches) {
         game.score1 += bonusPoints;
     }
-    if (bonusTouchedBy(game.bonus, game.bonusSprite, game.probes2)) {
+    const bool ship2Catches = bonusTouchedBy(game.bonus, game.bonusSprite, game.probes2);
+    if (ship2Catches) {
         game.score2 += bonusPoints;
     }
+    soundWhenContactBegins(game.ship1TouchedBonus, ship1Catches, SoundEffect::bonusCatch);
+    soundWhenContactBegins(game.ship2TouchedBonus, ship2Catches, SoundEffect::bonusCatch);
 
     clearScreen(game.screen);
     draw(game.asteroids, game.screen);

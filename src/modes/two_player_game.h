@@ -29,7 +29,8 @@ ShipEdges shipEdges(const Ship& ship);
 // Pushes touching ships 50 px apart each, tested below, above, right and left in that order.
 // The edges stay as given, while each test sees the positions the earlier ones left, so
 // a push below or above can keep the sideways push from firing. No bound stops a push.
-void pushShipsApart(Ship& ship1, Ship& ship2, const ShipEdges& edges1, const ShipEdges& edges2);
+// True if any test pushed.
+bool pushShipsApart(Ship& ship1, Ship& ship2, const ShipEdges& edges1, const ShipEdges& edges2);
 
 // The match's texts. Every number is rendered anew each frame into its own buffer, and the
 // new image replaces the last one, so there is one image per number at a time.
@@ -47,6 +48,9 @@ struct Hud {
 };
 
 constexpr std::int32_t countdownStart = 25;
+// The last steps of the countdown, down to the one that makes it run out (below 0), tick.
+constexpr std::int32_t tickingCountdownSteps = 5;
+bool countdownStepTicks(std::int32_t timeLeftAfterStep);
 
 // Everything one match owns, built with the match's start values. It must stay where it was
 // started: the asteroid field points at the asteroid sprite held here.
@@ -73,6 +77,12 @@ struct TwoPlayerGameState {
     std::int32_t score2 = 0;
     std::int32_t timeLeft = countdownStart;
     bool finished = false;
+    // Whether a hit cost each ship points, and whether it touched the bonus, in the frame
+    // before: an effect marks where such a contact begins, not every frame of it.
+    bool ship1WasHit = false;
+    bool ship2WasHit = false;
+    bool ship1TouchedBonus = false;
+    bool ship2TouchedBonus = false;
     HitProbes probes1{};
     HitProbes probes2{};
     ShipEdges edges1{};

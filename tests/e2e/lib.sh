@@ -5,6 +5,8 @@ E2E_DIR=$(mktemp -d)
 XVFB_PID=""
 GAME_PID=""
 GAME_STATUS=""
+# The game's sound stays out of the speakers of whoever runs the tests.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 e2e_cleanup() {
     [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null

@@ -15,6 +15,7 @@ struct State {
     int clockReads = 0;
     std::size_t nextQuit = 0;
     std::vector<std::uint32_t> pauses;
+    std::vector<Cue> cues;
     std::array<Uint8, SDLK_LAST> keyTable{};
     PadFold padFold;
 };
@@ -89,6 +90,13 @@ void scriptedFlipScreen(SDL_Surface* screen) {
     waitForNextFrame(state.frameCap, PacingClock{virtualNowUs, virtualSleepUs});
 }
 
+void scriptedPlaySound(SoundEffect effect) {
+    state.cues.push_back(Cue{state.flips, effect});
+    if (state.script.onSound) {
+        state.script.onSound(effect);
+    }
+}
+
 } // namespace
 
 ScriptedPlatform::ScriptedPlatform(Script script) {
@@ -98,7 +106,7 @@ ScriptedPlatform::ScriptedPlatform(Script script) {
     state.frameCap = makeFrameCap(script.maxFps);
     state.script = std::move(script);
     setPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
-                         scriptedDelayMs, scriptedFlipScreen});
+                         scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound});
 }
 
 ScriptedPlatform::~ScriptedPlatform() {
@@ -116,4 +124,7 @@ int ScriptedPlatform::clockReads() const {
 }
 const std::vector<std::uint32_t>& ScriptedPlatform::pauses() const {
     return state.pauses;
+}
+const std::vector<Cue>& ScriptedPlatform::cues() const {
+    return state.cues;
 }

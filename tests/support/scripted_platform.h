@@ -33,6 +33,17 @@ struct Script {
     // The pads connected at each drain, folded into the table with the keys (before onDrain) as
     // the SDL binding folds real ones.
     std::function<std::vector<PadState>(std::int32_t nowMs)> pads;
+    // Sees every effect the game starts, after it is recorded as a cue.
+    std::function<void(SoundEffect)> onSound;
+};
+
+// An effect started, in the frame that was being made: the number of flips before it.
+struct Cue {
+    int frame;
+    SoundEffect effect;
+    bool operator==(const Cue& other) const {
+        return frame == other.frame && effect == other.effect;
+    }
 };
 
 // Installs the script as the platform; the destructor puts SDL back.
@@ -47,4 +58,6 @@ class ScriptedPlatform {
     int flips() const;
     int clockReads() const;
     const std::vector<std::uint32_t>& pauses() const;
+    // Every effect the game started, in order; nothing plays for real.
+    const std::vector<Cue>& cues() const;
 };

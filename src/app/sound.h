@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/sound_effect.h"
+
+#include <SDL.h>
+
+// The SDL_mixer binding of the sound effects. Sound is a comfort: whatever fails here (no
+// audio device, a missing or damaged file) leaves the game playing on, silently where it
+// must, with one line on standard error for the whole run.
+
+// Opens the mixer and loads every effect from data/sounds/ once; soundOn false starts muted.
+void openSound(bool soundOn);
+// Frees the effects and closes the mixer, so that it can be opened afresh (the tests do).
+void closeSound();
+// Starts the effect on a free channel and returns at once; nothing while muted or not loaded.
+void playLoadedSound(SoundEffect effect);
+// Key M, pressed in any screen, switches the sound off or on again.
+void toggleSoundOnKey(const SDL_Event& event);
+void toggleSound();
+bool soundIsOn();
+// Told of every switch, for a control outside the game that shows the state.
+void setSoundSwitchedHook(void (*hook)(bool soundOn));
+
+// The setting of STERNREGEN_SOUND: "0" starts silent, anything else or nothing with sound.
+bool soundSetting(const char* value);

@@ -1,0 +1,151 @@
+// The page's sound: which effects the game asks emscripten's mixer emulation to play, seen at
+// the audio elements it starts, and the mute button. Build the page first (web/build.sh).
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFile } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+import { serveFolder } from '../serve.mjs';
+import { canvasShot, redPixels } from './screen.mjs';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const site = process.env.SITE ?? join(root, 'build', 'web');
+
+let server;
+let browser;
+let address;
+let asteroid;
+
+before(async () => {
+  server = await serveFolder(site, 0);
+  address = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
+  });
+  asteroid = await readFile(join(root, 'data', 'Asteroid.bmp'));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A 24-bit BMP of one colour with exactly as many bytes as the shipped asteroid: the packed
+// data keeps its layout, and a wide flat asteroid hits the ship soon after the grace period.
+function wideAsteroidLike(original) {
+  const width = 576;
+  const height = (original.length - 54) / (width * 3);
+  assert.ok(Number.isInteger(height) && height > 0, `no ${width} px wide asteroid fits`);
+  const image = Buffer.alloc(original.length);
+  image.write('BM', 0, 'latin1');
+  image.writeUInt32LE(original.length, 2);
+  image.writeUInt32LE(54, 10);
+  image.writeUInt32LE(40, 14);
+  image.writeInt32LE(width, 18);
+  image.writeInt32LE(height, 22);
+  image.writeUInt16LE(1, 26);
+  image.writeUInt16LE(24, 28);
+  image.writeUInt32LE(original.length - 54, 34);
+  for (let at = 54; at < image.length; at += 3) image[at + 1] = 120; // blue, green, red
+  return image;
+}
+
+// The page with the wide asteroid, and a record of every audio element it starts: the file of
+// the effect (found among the preloaded ones) and when.
+async function openPage() {
+  const page = await browser.newPage({ viewport: { width: 1024, height: 800 } });
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.route('**/sternregen.data', async (route) => {
+    const body = Buffer.from(await (await route.fetch()).body());
+    const at = body.indexOf(asteroid);
+    assert.ok(at >= 0, 'the asteroid is not in the packed data');
+    wideAsteroidLike(asteroid).copy(body, at);
+    await route.fulfill({ body, contentType: 'application/octet-stream' });
+  });
+  await page.addInitScript(() => {
+    window.played = [];
+    const play = HTMLMediaElement.prototype.play;
+    HTMLMediaElement.prototype.play = function () {
+      const preloaded = Object.entries(window.Module?.preloadedAudios ?? {});
+      const found = preloaded.find(([, audio]) => audio && audio.src === this.src);
+      window.played.push({ file: found ? found[0].replace(/.*\//, '') : this.src, at: Date.now() });
+      // Headless, nothing needs to be heard.
+      return play.call(this).catch(() => {});
+    };
+  });
+  await page.goto(address);
+  return page;
+}
+
+async function waitFor(page, what, check, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const shot = await canvasShot(page);
+    if (check(shot)) return Date.now();
+    if (Date.now() > deadline) assert.fail(`${what} did not show within ${timeoutMs} ms`);
+    await page.waitForTimeout(50);
+  }
+}
+
+const menuShown = (shot) => [300, 350, 400].every((y) => redPixels(shot, 400, y, 300, 30) > 100);
+const hudShown = (shot) => redPixels(shot, 900, 50, 65, 25) > 50;
+const gameOverShown = (shot) => redPixels(shot, 450, 350, 200, 40) > 100;
+
+async function playedSince(page, count) {
+  return (await page.evaluate(() => window.played)).slice(count);
+}
+
+// Key 1, then the game up to its "GAME OVER"; gives what played meanwhile and the moments.
+async function playToTheCrash(page) {
+  await waitFor(page, 'the menu', menuShown, 20000);
+  const before = (await page.evaluate(() => window.played)).length;
+  await page.keyboard.down('1');
+  const hudAt = await waitFor(page, 'the single-player game', hudShown, 10000);
+  await page.keyboard.up('1');
+  const gameOverAt = await waitFor(page, 'GAME OVER', gameOverShown, 30000);
+  await page.waitForTimeout(200);
+  return { sounds: await playedSince(page, before), hudAt, gameOverAt };
+}
+
+test('the mixer plays the menu choice, the crash and GAME OVER, and the button mutes it', async (t) => {
+  const page = await openPage();
+  const button = page.locator('#sound');
+
+  await t.test('with sound: the choice at key 1, the explosion and GAME OVER at the crash', async () => {
+    assert.equal(await button.textContent(), 'Ton: an (M)');
+    const { sounds, hudAt, gameOverAt } = await playToTheCrash(page);
+    assert.deepEqual(sounds.map((s) => s.file), ['menu_choice.wav', 'explosion.wav', 'game_over.wav']);
+    const explosion = sounds[1];
+    // No crash before the grace period is over; heard as the end picture comes up.
+    assert.ok(explosion.at >= hudAt + 2500, `the explosion ${explosion.at - hudAt} ms into the game`);
+    assert.ok(explosion.at <= gameOverAt + 100 && explosion.at >= gameOverAt - 1000,
+      `the explosion ${gameOverAt - explosion.at} ms before GAME OVER showed`);
+  });
+
+  await t.test('the mute button silences the next game', async () => {
+    await button.click();
+    assert.equal(await button.textContent(), 'Ton: aus (M)');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    const { sounds } = await playToTheCrash(page);
+    assert.deepEqual(sounds, []);
+  });
+
+  await t.test('key M brings the sound back and the button shows it', async () => {
+    await waitFor(page, 'the menu', menuShown, 20000);
+    await page.keyboard.press('m');
+    await page.waitForFunction(() => document.getElementById('sound').textContent === 'Ton: an (M)',
+      null, { timeout: 5000 });
+    const before = (await page.evaluate(() => window.played)).length;
+    await page.keyboard.down('1');
+    await waitFor(page, 'the single-player game', hudShown, 10000);
+    await page.keyboard.up('1');
+    assert.deepEqual((await playedSince(page, before)).map((s) => s.file), ['menu_choice.wav']);
+  });
+
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

@@ -1,0 +1,125 @@
+// The page around the program: it loads the program and shows how far the download is, says
+// on the page why the program could not start or had to stop (the console keeps the details),
+// offers a new start after the end, fits the canvas into the window, and keeps the line of
+// keys in step with what is on screen. The states are on the body as data-state: loading,
+// running, ended, failed.
+(function () {
+  var body = document.body;
+  var canvas = document.getElementById('screen');
+  var keyLine = document.getElementById('keys');
+  var notice = document.getElementById('notice');
+  var title = document.getElementById('notice-title');
+  var progress = document.getElementById('notice-progress');
+  var reason = document.getElementById('notice-reason');
+  var restart = document.getElementById('restart');
+
+  // What the program wrote to standard output, and how much of it came before its first frame.
+  var output = [];
+  var linesBeforeFirstFrame = null;
+
+  // The style sheet sizes the canvas from the height of the line of keys, which wraps in a
+  // narrow window; the picture is smooth where it is shown smaller than 1:1.
+  function fit() {
+    document.documentElement.style.setProperty('--keys-height', keyLine.offsetHeight + 'px');
+    var shownWidth = canvas.getBoundingClientRect().width * window.devicePixelRatio;
+    canvas.classList.toggle('smooth', shownWidth < canvas.width - 0.5);
+  }
+
+  function setState(state, message, details) {
+    body.dataset.state = state;
+    keyLine.textContent = pageKeys.lines[state];
+    notice.hidden = message === undefined;
+    title.textContent = message || '';
+    reason.textContent = details || '';
+    reason.hidden = !details;
+    progress.hidden = state !== 'loading';
+    restart.hidden = state !== 'ended';
+    fit();
+  }
+
+  function fail(message, details) {
+    if (body.dataset.state === 'failed') return;
+    console.error('sternregen: ' + message + (details ? ' (' + details + ')' : ''));
+    setState('failed', message, details);
+  }
+
+  function startAgain() {
+    location.reload();
+  }
+
+  function programEnded(status) {
+    body.dataset.exitStatus = status;
+    canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+    if (status === 0) {
+      setState('ended', 'Das Spiel ist beendet. Neu starten mit der Schaltfläche, mit Enter oder mit 1, 2 oder 3.');
+      restart.focus();
+      return;
+    }
+    // The program's own message of a fatal failure, without the credits before it.
+    var lines = linesBeforeFirstFrame === null ? output : output.slice(linesBeforeFirstFrame);
+    fail('Das Spiel musste abbrechen.', lines.join('\n').trim() || 'Exit-Status ' + status);
+  }
+
+  restart.addEventListener('click', startAgain);
+  document.addEventListener('keydown', function (event) {
+    if (body.dataset.state !== 'ended' || event.repeat) return;
+    if (event.key === 'Enter' || (pageKeys.takenByGame(event) && event.keyCode !== 27)) {
+      event.preventDefault();
+      startAgain();
+    }
+  });
+  canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  new ResizeObserver(fit).observe(keyLine);
+  new ResizeObserver(fit).observe(canvas);
+
+  // An error that nobody catches: before the first frame a failure to load (the data file's
+  // loader reports a missing file this way), after it a failure of the program.
+  window.addEventListener('error', function (event) {
+    if (body.dataset.state === 'loading') {
+      fail('Die Spieldaten konnten nicht geladen werden.', event.message);
+    } else if (body.dataset.state === 'running') {
+      fail('Das Spiel musste abbrechen.', event.message);
+    }
+  });
+
+  Object.assign(Module, {
+    takesKey: pageKeys.takenByGame,
+    print: function (text) {
+      output.push(text);
+      console.log(text);
+    },
+    printErr: function (text) { console.error(text); },
+    onFrameShown: function () {
+      Module.onFrameShown = null;
+      linesBeforeFirstFrame = output.length;
+      setState('running');
+    },
+    // The data file's loader reports "Downloading data... (loaded/total)".
+    setStatus: function (text) {
+      var counts = /\((\d+)\/(\d+)\)/.exec(text);
+      if (counts) progress.value = Number(counts[1]) / Number(counts[2]);
+    },
+    onAbort: function (what) {
+      fail('Das Spiel konnte nicht starten.', String(what));
+    },
+    onExit: programEnded,
+  });
+
+  setState('loading', 'Das Spiel lädt …');
+  canvas.focus();
+  if (location.protocol === 'file:') {
+    fail('Die Seite ist als Datei geöffnet. Das Spiel läuft nur, wenn ein Webserver sie ausliefert (zum Beispiel web/serve.sh).',
+      'file:// – der Browser lädt sternregen.wasm und sternregen.data so nicht.');
+    return;
+  }
+  if (typeof WebAssembly !== 'object') {
+    fail('Dieser Browser kann das Spiel nicht ausführen.', 'WebAssembly fehlt.');
+    return;
+  }
+  var program = document.createElement('script');
+  program.src = 'sternregen.js';
+  program.onerror = function () {
+    fail('Das Spiel konnte nicht geladen werden.', program.src + ' fehlt oder ist nicht erreichbar.');
+  };
+  document.body.appendChild(program);
+})();

@@ -72,11 +72,10 @@
   new ResizeObserver(fit).observe(keyLine);
   new ResizeObserver(fit).observe(canvas);
 
-  // An error that nobody catches: before the first frame a failure to load (the data file's
-  // loader reports a missing file this way), after it a failure of the program.
+  // An error that nobody catches stops the program, while it loads or while it runs.
   window.addEventListener('error', function (event) {
     if (body.dataset.state === 'loading') {
-      fail('Die Spieldaten konnten nicht geladen werden.', event.message);
+      fail('Das Spiel konnte nicht starten.', event.message);
     } else if (body.dataset.state === 'running') {
       fail('Das Spiel musste abbrechen.', event.message);
     }
@@ -93,11 +92,6 @@
       Module.onFrameShown = null;
       linesBeforeFirstFrame = output.length;
       setState('running');
-    },
-    // The data file's loader reports "Downloading data... (loaded/total)".
-    setStatus: function (text) {
-      var counts = /\((\d+)\/(\d+)\)/.exec(text);
-      if (counts) progress.value = Number(counts[1]) / Number(counts[2]);
     },
     onAbort: function (what) {
       fail('Das Spiel konnte nicht starten.', String(what));
@@ -116,10 +110,43 @@
     fail('Dieser Browser kann das Spiel nicht ausführen.', 'WebAssembly fehlt.');
     return;
   }
-  var program = document.createElement('script');
-  program.src = 'sternregen.js';
-  program.onerror = function () {
-    fail('Das Spiel konnte nicht geladen werden.', program.src + ' fehlt oder ist nicht erreichbar.');
+  // The data file comes first, so that its progress shows and its size can be checked; the
+  // program and its .wasm load meanwhile (preloaded by index.html).
+  var data = new XMLHttpRequest();
+  data.open('GET', 'sternregen.data');
+  data.responseType = 'arraybuffer';
+  data.onprogress = function (event) {
+    if (event.lengthComputable) progress.value = event.loaded / event.total;
   };
-  document.body.appendChild(program);
+  data.onerror = function () {
+    fail('Die Spieldaten konnten nicht geladen werden.', 'sternregen.data: keine Antwort vom Server.');
+  };
+  data.onload = function () {
+    if (data.status !== 200) {
+      fail('Die Spieldaten konnten nicht geladen werden.',
+        'sternregen.data: ' + data.status + ' ' + data.statusText);
+      return;
+    }
+    progress.value = 1;
+    loadProgram(data.response);
+  };
+  data.send();
+
+  function loadProgram(dataFile) {
+    // The program's loader asks for the data file here, with the size it was built with.
+    Module.getPreloadedPackage = function (name, size) {
+      if (dataFile.byteLength !== size) {
+        fail('Die Spieldaten sind beschädigt.',
+          'sternregen.data: ' + dataFile.byteLength + ' Bytes statt ' + size + '.');
+        throw new Error('sternregen.data has ' + dataFile.byteLength + ' bytes, not ' + size);
+      }
+      return dataFile;
+    };
+    var program = document.createElement('script');
+    program.src = 'sternregen.js';
+    program.onerror = function () {
+      fail('Das Spiel konnte nicht geladen werden.', 'sternregen.js fehlt oder ist nicht erreichbar.');
+    };
+    document.body.appendChild(program);
+  }
 })();

@@ -241,6 +241,15 @@ test('a page that cannot start says why on the page', async (t) => {
       reason: /sternregen\.data/,
     },
     {
+      what: 'sternregen.data cut short',
+      address: () => serveChangedCopy(async (folder) => {
+        const data = await readFile(join(folder, 'sternregen.data'));
+        await writeFile(join(folder, 'sternregen.data'), data.subarray(0, data.length - 1000));
+      }),
+      message: /beschädigt/,
+      reason: /sternregen\.data: \d+ Bytes statt \d+/,
+    },
+    {
       what: 'sternregen.wasm missing',
       address: () => serveChangedCopy((folder) => rm(join(folder, 'sternregen.wasm'))),
       message: /konnte nicht starten/,

@@ -219,7 +219,7 @@ test('while the page is hidden the match stands still and goes on where it stopp
   await page.evaluate(() => window.setPageHidden(true));
   const hiddenShot = await canvasShot(page);
   await page.waitForTimeout(5000);
-  assert.deepEqual((await canvasShot(page)).rgb, hiddenShot.rgb, 'frames were made while hidden');
+  assert.ok((await canvasShot(page)).rgb.equals(hiddenShot.rgb), 'frames were made while hidden');
   await page.evaluate(() => window.setPageHidden(false));
 
   const seen = [];

@@ -110,29 +110,57 @@
     fail('Dieser Browser kann das Spiel nicht ausführen.', 'WebAssembly fehlt.');
     return;
   }
-  // The data file comes first, so that its progress shows and its size can be checked; the
-  // program and its .wasm load meanwhile (preloaded by index.html).
-  var data = new XMLHttpRequest();
-  data.open('GET', 'sternregen.data');
-  data.responseType = 'arraybuffer';
-  data.onprogress = function (event) {
-    if (event.lengthComputable) progress.value = event.loaded / event.total;
-  };
-  data.onerror = function () {
-    fail('Die Spieldaten konnten nicht geladen werden.', 'sternregen.data: keine Antwort vom Server.');
-  };
-  data.onload = function () {
-    if (data.status !== 200) {
-      fail('Die Spieldaten konnten nicht geladen werden.',
-        'sternregen.data: ' + data.status + ' ' + data.statusText);
+  // The data file and the .wasm are fetched here, so that the progress of both shows and the
+  // data file's size can be checked; sternregen.js loads meanwhile (preloaded by index.html)
+  // and starts once both are in.
+  var filesMissing = 'Die Dateien des Spiels konnten nicht geladen werden.';
+  var downloads = ['sternregen.data', 'sternregen.wasm'].map(function (name) {
+    var download = { loaded: 0, total: 0, body: null };
+    var request = new XMLHttpRequest();
+    request.open('GET', name);
+    request.responseType = 'arraybuffer';
+    request.onprogress = function (event) {
+      download.loaded = event.loaded;
+      download.total = event.lengthComputable ? event.total : (window.siteSizes || {})[name] || 0;
+      showProgress();
+    };
+    request.onerror = function () {
+      fail(filesMissing, name + ': keine Antwort vom Server.');
+    };
+    request.onload = function () {
+      if (request.status !== 200) {
+        fail(filesMissing, name + ': ' + request.status + ' ' + request.statusText);
+        return;
+      }
+      download.body = request.response;
+      // Done, even where no progress event came: it counts as whole.
+      download.total = download.loaded = download.loaded || 1;
+      showProgress();
+      if (downloads.every(function (d) { return d.body; })) {
+        loadProgram(downloads[0].body, downloads[1].body);
+      }
+    };
+    request.send();
+    return download;
+  });
+
+  // The bytes that have come of each file (as it is, after any decompression) against its size
+  // (from the response or site_sizes.js); until every size is known the bar only says it works.
+  function showProgress() {
+    if (downloads.some(function (d) { return !d.total; })) {
+      progress.removeAttribute('value');
       return;
     }
-    progress.value = 1;
-    loadProgram(data.response);
-  };
-  data.send();
+    var loaded = 0;
+    var total = 0;
+    downloads.forEach(function (d) {
+      loaded += d.loaded;
+      total += d.total;
+    });
+    progress.value = loaded / total;
+  }
 
-  function loadProgram(dataFile) {
+  function loadProgram(dataFile, wasmFile) {
     // The program's loader asks for the data file here, with the size it was built with.
     Module.getPreloadedPackage = function (name, size) {
       if (dataFile.byteLength !== size) {
@@ -142,10 +170,18 @@
       }
       return dataFile;
     };
+    Module.instantiateWasm = function (imports, receiveInstance) {
+      WebAssembly.instantiate(wasmFile, imports).then(function (result) {
+        receiveInstance(result.instance, result.module);
+      }, function (error) {
+        fail('Das Spiel konnte nicht starten.', 'sternregen.wasm: ' + error);
+      });
+      return {};
+    };
     var program = document.createElement('script');
     program.src = 'sternregen.js';
     program.onerror = function () {
-      fail('Das Spiel konnte nicht geladen werden.', 'sternregen.js fehlt oder ist nicht erreichbar.');
+      fail(filesMissing, 'sternregen.js fehlt oder ist nicht erreichbar.');
     };
     document.body.appendChild(program);
   }

@@ -232,13 +232,36 @@ test('while the page is hidden the match stands still and goes on where it stopp
   await page.close();
 });
 
+test('on a slow line the page shows how far the download has come', async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  // 800 kbit/s: the page takes some two seconds to come.
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 20, downloadThroughput: 100000, uploadThroughput: 100000 });
+  await page.goto(await serve(site), { waitUntil: 'commit' });
+  const shown = [];
+  while ((await page.evaluate(() => document.body?.dataset.state)) !== 'running') {
+    shown.push(await page.evaluate(() => {
+      const bar = document.getElementById('notice-progress');
+      return bar && !bar.hidden && bar.hasAttribute('value') ? bar.value : null;
+    }));
+    await page.waitForTimeout(50);
+  }
+  const fractions = shown.filter((value) => value !== null);
+  assert.ok(fractions.some((value) => value > 0.1 && value < 0.9), JSON.stringify(shown));
+  assert.deepEqual(fractions, [...fractions].sort((a, b) => a - b), 'the bar went back');
+  await context.close();
+});
+
 test('a page that cannot start says why on the page', async (t) => {
   const cases = [
     {
       what: 'sternregen.data missing',
       address: () => serveChangedCopy((folder) => rm(join(folder, 'sternregen.data'))),
-      message: /Spieldaten konnten nicht geladen werden/,
-      reason: /sternregen\.data/,
+      message: /Dateien des Spiels konnten nicht geladen werden/,
+      reason: /^sternregen\.data: 404/,
     },
     {
       what: 'sternregen.data cut short',
@@ -252,8 +275,8 @@ test('a page that cannot start says why on the page', async (t) => {
     {
       what: 'sternregen.wasm missing',
       address: () => serveChangedCopy((folder) => rm(join(folder, 'sternregen.wasm'))),
-      message: /konnte nicht starten/,
-      reason: /wasm/,
+      message: /Dateien des Spiels konnten nicht geladen werden/,
+      reason: /^sternregen\.wasm: 404/,
     },
     {
       what: 'opened from file://',

@@ -63,7 +63,7 @@
   restart.addEventListener('click', startAgain);
   document.addEventListener('keydown', function (event) {
     if (body.dataset.state !== 'ended' || event.repeat) return;
-    if (event.key === 'Enter' || (pageKeys.takenByGame(event) && event.keyCode !== 27)) {
+    if (event.key === 'Enter' || (pageKeys.takenByGame(event) && event.key !== 'Escape')) {
       event.preventDefault();
       startAgain();
     }
@@ -72,14 +72,16 @@
   new ResizeObserver(fit).observe(keyLine);
   new ResizeObserver(fit).observe(canvas);
 
-  // An error that nobody catches stops the program, while it loads or while it runs.
-  window.addEventListener('error', function (event) {
+  // An error that nobody catches, or the runtime's abort, stops the program while it loads or
+  // while it runs.
+  function stopped(details) {
     if (body.dataset.state === 'loading') {
-      fail('Das Spiel konnte nicht starten.', event.message);
+      fail('Das Spiel konnte nicht starten.', details);
     } else if (body.dataset.state === 'running') {
-      fail('Das Spiel musste abbrechen.', event.message);
+      fail('Das Spiel musste abbrechen.', details);
     }
-  });
+  }
+  window.addEventListener('error', function (event) { stopped(event.message); });
 
   Object.assign(Module, {
     takesKey: pageKeys.takenByGame,
@@ -93,9 +95,7 @@
       linesBeforeFirstFrame = output.length;
       setState('running');
     },
-    onAbort: function (what) {
-      fail('Das Spiel konnte nicht starten.', String(what));
-    },
+    onAbort: function (what) { stopped(String(what)); },
     onExit: programEnded,
   });
 

@@ -2,7 +2,7 @@
 // answered with 304 until the file changes.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, utimes, writeFile } from 'node:fs/promises';
+import { mkdtemp, rm, utimes, writeFile } from 'node:fs/promises';
 import { get } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -22,7 +22,10 @@ before(async () => {
   address = `http://127.0.0.1:${server.address().port}`;
 });
 
-after(() => server?.close());
+after(async () => {
+  server?.close();
+  await rm(folder, { recursive: true, force: true });
+});
 
 // A raw request, so that nothing decodes the body or keeps a cache.
 function request(path, headers = {}) {

@@ -18,6 +18,7 @@ const site = process.env.SITE ?? join(root, 'build', 'web');
 
 let browser;
 const servers = [];
+const copies = [];
 
 before(async () => {
   browser = await chromium.launch({
@@ -28,6 +29,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   for (const server of servers) server.close();
+  for (const folder of copies) await rm(folder, { recursive: true, force: true });
 });
 
 async function serve(folder) {
@@ -39,6 +41,7 @@ async function serve(folder) {
 // A copy of the built site, changed by change(folder), served on a port of its own.
 async function serveChangedCopy(change) {
   const folder = await mkdtemp(join(tmpdir(), 'sternregen-site-'));
+  copies.push(folder);
   await cp(site, folder, { recursive: true });
   await change(folder);
   return serve(folder);
@@ -279,6 +282,13 @@ test('a page that cannot start says why on the page', async (t) => {
       reason: /^sternregen\.wasm: 404/,
     },
     {
+      what: 'a browser without WebAssembly',
+      address: () => serve(site),
+      initScript: () => { delete window.WebAssembly; },
+      message: /kann das Spiel nicht ausführen/,
+      reason: /WebAssembly/,
+    },
+    {
       what: 'opened from file://',
       address: async () => pathToFileURL(join(site, 'index.html')).href,
       message: /als Datei geöffnet/,
@@ -302,9 +312,9 @@ test('a page that cannot start says why on the page', async (t) => {
       reason: /^Can't load image: /,
     },
   ];
-  for (const { what, address, play, message, reason } of cases) {
+  for (const { what, address, initScript, play, message, reason } of cases) {
     await t.test(what, async () => {
-      const page = await openPage(await address());
+      const page = await openPage(await address(), { initScript });
       await play?.(page);
       await page.waitForFunction(() => document.body.dataset.state === 'failed', null,
         { timeout: 20000 });

@@ -20,7 +20,8 @@ test)
 esac
 if [ "$mode" = test ] || [ "$mode" = web ]; then
     # emscripten brings node; npm only where the node there is does not bring its own.
-    packages+=(emscripten)
+    # fonttools cuts the page's copy of the font down.
+    packages+=(emscripten fonttools)
     command -v npm >/dev/null || packages+=(npm)
 fi
 

@@ -4,26 +4,39 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdlib>
 
 // The page shows what the game drew only when the program yields; this resumes it at the next
 // animation frame, once the canvas has been shown (animation_frame.js).
 extern "C" void sternregen_wait_for_animation_frame();
+// How long the page has been hidden since the program started, in milliseconds.
+extern "C" double sternregen_hidden_ms();
 
 namespace {
 
 const double programStartMs = emscripten_get_now();
 
-std::int32_t browserReadClockMs() {
-    return static_cast<std::int32_t>(emscripten_get_now() - programStartMs);
+// The game's time: the page's, less the time it was hidden, so that the game's timers stand
+// still with the page and go on where they stopped.
+double gameNowMs() {
+    return emscripten_get_now() - programStartMs - sternregen_hidden_ms();
 }
 
+std::int32_t browserReadClockMs() {
+    return static_cast<std::int32_t>(gameNowMs());
+}
+
+// A pause lasts its length in the game's time, so hiding the page lengthens it.
 void browserDelayMs(std::uint32_t ms) {
-    emscripten_sleep(ms);
+    const double end = gameNowMs() + ms;
+    for (double left = ms; left > 0; left = end - gameNowMs()) {
+        emscripten_sleep(static_cast<unsigned>(std::ceil(left)));
+    }
 }
 
 std::int64_t browserNowUs() {
-    return static_cast<std::int64_t>((emscripten_get_now() - programStartMs) * 1000.0);
+    return static_cast<std::int64_t>(gameNowMs() * 1000.0);
 }
 
 void browserSleepUs(std::int64_t us) {

@@ -6,19 +6,12 @@ var SternregenSdlFixes = {
   // The emulation allocates a new table of held keys at every SDL_Init, and the game
   // initialises video again at the start of each game: keys held at that moment would read
   // as released, and every game would lose 64 KB. One table serves the whole program.
-  SDL_Init__deps: ['$SDL', '$zeroMemory'],
+  // Its listeners are those of sdl_page.js, which takes only the game's keys.
+  SDL_Init__deps: ['$SDL', '$zeroMemory', '$sdlPage'],
   SDL_Init: function(initFlags) {
     SDL.startTime = Date.now();
     SDL.initFlags = initFlags;
-    if (!Module['doNotCaptureKeyboard']) {
-      var keyboardListeningElement = Module['keyboardListeningElement'] || document;
-      keyboardListeningElement.addEventListener('keydown', SDL.receiveEvent);
-      keyboardListeningElement.addEventListener('keyup', SDL.receiveEvent);
-      keyboardListeningElement.addEventListener('keypress', SDL.receiveEvent);
-      window.addEventListener('focus', SDL.receiveEvent);
-      window.addEventListener('blur', SDL.receiveEvent);
-      document.addEventListener('visibilitychange', SDL.receiveEvent);
-    }
+    sdlPage.start();
     window.addEventListener('unload', SDL.receiveEvent);
     if (!SDL.keyboardState) {
       SDL.keyboardState = _malloc(0x10000);

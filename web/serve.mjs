@@ -1,32 +1,95 @@
 // A small static server for the built page, bound to 127.0.0.1 only.
 // node web/serve.mjs FOLDER [PORT]; the browser test imports serveFolder.
+//
+// Responses are compressed (brotli where the browser accepts it, else gzip) and carry an ETag
+// and Last-Modified, so that a revisit is answered with 304 and no body; the browser asks
+// again each time (no-cache), so a rebuilt page is never served stale.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript',
+  '.css': 'text/css',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
 };
+
+const encoders = {
+  br: (body) => brotliCompressSync(body, {
+    params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: body.length },
+  }),
+  gzip: (body) => gzipSync(body, { level: 9 }),
+};
+
+// The encoding to send for an Accept-Encoding header: brotli first, then gzip, else none.
+export function chooseEncoding(acceptEncoding = '') {
+  const accepted = new Map();
+  for (const part of acceptEncoding.split(',')) {
+    const [name, ...parameters] = part.trim().toLowerCase().split(';');
+    if (!name) continue;
+    const q = parameters.map((p) => p.trim().match(/^q=([\d.]+)$/)).find(Boolean);
+    accepted.set(name, q ? Number(q[1]) : 1);
+  }
+  const wildcard = accepted.get('*') ?? 0;
+  return ['br', 'gzip'].find((name) => (accepted.get(name) ?? wildcard) > 0) ?? 'identity';
+}
+
+// The file's body in each encoding, made once per version of the file.
+const cache = new Map();
+
+async function encodedFile(file, encoding) {
+  const { mtimeMs, size } = await stat(file);
+  const version = `${Math.floor(mtimeMs)}-${size}`;
+  let entry = cache.get(file);
+  if (entry?.version !== version) {
+    entry = { version, mtime: new Date(Math.floor(mtimeMs / 1000) * 1000), bodies: {} };
+    entry.bodies.identity = await readFile(file);
+    cache.set(file, entry);
+  }
+  entry.bodies[encoding] ??= encoders[encoding](entry.bodies.identity);
+  // One tag per encoding: the bodies differ.
+  return { body: entry.bodies[encoding], tag: `"${version}-${encoding}"`, mtime: entry.mtime };
+}
+
+function notModified(request, tag, mtime) {
+  const tags = request.headers['if-none-match'];
+  if (tags !== undefined) return tags.split(',').some((t) => t.trim().replace(/^W\//, '') === tag);
+  const since = Date.parse(request.headers['if-modified-since'] ?? '');
+  return !Number.isNaN(since) && mtime.getTime() <= since;
+}
 
 // Resolves to the listening server once it accepts connections; port 0 picks a free port.
 export function serveFolder(folder, port) {
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = join(folder, path.endsWith('/') ? `${path}index.html` : path);
+    const encoding = chooseEncoding(request.headers['accept-encoding']);
+    let found;
     try {
-      const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-        'Cache-Control': 'no-store',
-      });
-      response.end(body);
+      found = await encodedFile(file, encoding);
     } catch {
       response.writeHead(404).end();
+      return;
     }
+    const headers = {
+      'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+      ETag: found.tag,
+      'Last-Modified': found.mtime.toUTCString(),
+      Vary: 'Accept-Encoding',
+    };
+    if (notModified(request, found.tag, found.mtime)) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    if (encoding !== 'identity') headers['Content-Encoding'] = encoding;
+    headers['Content-Length'] = found.body.length;
+    response.writeHead(200, headers);
+    response.end(request.method === 'HEAD' ? undefined : found.body);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -150,8 +150,7 @@
     escape.appendChild(button('Escape', 'Esc'));
     layer.appendChild(escape);
     document.body.appendChild(layer);
-    var keyLine = document.getElementById('keys');
-    if (keyLine) keyLine.textContent += ' · Touch: Felder am Rand';
+    pageKeys.touchScreen = true;
   }
 
   var style = document.createElement('style');

@@ -1,0 +1,189 @@
+// The page around the program: it loads the program and shows how far the download is, says
+// on the page why the program could not start or had to stop (the console keeps the details),
+// offers a new start after the end, fits the canvas into the window, and keeps the line of
+// keys in step with what is on screen. The states are on the body as data-state: loading,
+// running, ended, failed.
+(function () {
+  var body = document.body;
+  var canvas = document.getElementById('screen');
+  var keyLine = document.getElementById('keys');
+  var keyText = document.getElementById('keys-text');
+  var notice = document.getElementById('notice');
+  var title = document.getElementById('notice-title');
+  var progress = document.getElementById('notice-progress');
+  var reason = document.getElementById('notice-reason');
+  var restart = document.getElementById('restart');
+
+  // What the program wrote to standard output, and how much of it came before its first frame.
+  var output = [];
+  var linesBeforeFirstFrame = null;
+
+  // The style sheet sizes the canvas from the height of the line of keys, which wraps in a
+  // narrow window; the picture is smooth where it is shown smaller than 1:1.
+  function fit() {
+    document.documentElement.style.setProperty('--keys-height', keyLine.offsetHeight + 'px');
+    var shownWidth = canvas.getBoundingClientRect().width * window.devicePixelRatio;
+    canvas.classList.toggle('smooth', shownWidth < canvas.width - 0.5);
+  }
+
+  function setState(state, message, details) {
+    body.dataset.state = state;
+    keyText.textContent = pageKeys.lineFor(state);
+    notice.hidden = message === undefined;
+    title.textContent = message || '';
+    reason.textContent = details || '';
+    reason.hidden = !details;
+    progress.hidden = state !== 'loading';
+    restart.hidden = state !== 'ended';
+    fit();
+  }
+
+  function fail(message, details) {
+    if (body.dataset.state === 'failed') return;
+    console.error('sternregen: ' + message + (details ? ' (' + details + ')' : ''));
+    setState('failed', message, details);
+  }
+
+  function startAgain() {
+    location.reload();
+  }
+
+  function programEnded(status) {
+    body.dataset.exitStatus = status;
+    canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+    if (status === 0) {
+      setState('ended', 'Das Spiel ist beendet. Neu starten mit der Schaltfläche, mit Enter oder mit 1, 2 oder 3.');
+      restart.focus();
+      return;
+    }
+    // The program's own message of a fatal failure, without the credits before it.
+    var lines = linesBeforeFirstFrame === null ? output : output.slice(linesBeforeFirstFrame);
+    fail('Das Spiel musste abbrechen.', lines.join('\n').trim() || 'Exit-Status ' + status);
+  }
+
+  restart.addEventListener('click', startAgain);
+  document.addEventListener('keydown', function (event) {
+    if (body.dataset.state !== 'ended' || event.repeat) return;
+    if (pageKeys.startsAgain(event)) {
+      event.preventDefault();
+      startAgain();
+    }
+  });
+  canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  new ResizeObserver(fit).observe(keyLine);
+  new ResizeObserver(fit).observe(canvas);
+
+  // An error that nobody catches, or the runtime's abort, stops the program while it loads or
+  // while it runs.
+  function stopped(details) {
+    if (body.dataset.state === 'loading') {
+      fail('Das Spiel konnte nicht starten.', details);
+    } else if (body.dataset.state === 'running') {
+      fail('Das Spiel musste abbrechen.', details);
+    }
+  }
+  window.addEventListener('error', function (event) { stopped(event.message); });
+
+  Object.assign(Module, {
+    takesKey: pageKeys.takenByGame,
+    print: function (text) {
+      output.push(text);
+      console.log(text);
+    },
+    printErr: function (text) { console.error(text); },
+    onFrameShown: function () {
+      Module.onFrameShown = null;
+      linesBeforeFirstFrame = output.length;
+      setState('running');
+    },
+    onAbort: function (what) { stopped(String(what)); },
+    onExit: programEnded,
+  });
+
+  setState('loading', 'Das Spiel lädt …');
+  canvas.focus();
+  if (location.protocol === 'file:') {
+    fail('Die Seite ist als Datei geöffnet. Das Spiel läuft nur, wenn ein Webserver sie ausliefert (zum Beispiel web/serve.sh).',
+      'file:// – der Browser lädt sternregen.wasm und sternregen.data so nicht.');
+    return;
+  }
+  if (typeof WebAssembly !== 'object') {
+    fail('Dieser Browser kann das Spiel nicht ausführen.', 'WebAssembly fehlt.');
+    return;
+  }
+  // The data file and the .wasm are fetched here, so that the progress of both shows and the
+  // data file's size can be checked; sternregen.js loads meanwhile (preloaded by index.html)
+  // and starts once both are in.
+  var filesMissing = 'Die Dateien des Spiels konnten nicht geladen werden.';
+  var downloads = ['sternregen.data', 'sternregen.wasm'].map(function (name) {
+    var download = { loaded: 0, total: 0, body: null };
+    var request = new XMLHttpRequest();
+    request.open('GET', name);
+    request.responseType = 'arraybuffer';
+    request.onprogress = function (event) {
+      download.loaded = event.loaded;
+      download.total = event.lengthComputable ? event.total : (window.siteSizes || {})[name] || 0;
+      showProgress();
+    };
+    request.onerror = function () {
+      fail(filesMissing, name + ': keine Antwort vom Server.');
+    };
+    request.onload = function () {
+      if (request.status !== 200) {
+        fail(filesMissing, name + ': ' + request.status + ' ' + request.statusText);
+        return;
+      }
+      download.body = request.response;
+      // Done, even where no progress event came: it counts as whole.
+      download.total = download.loaded = download.loaded || 1;
+      showProgress();
+      if (downloads.every(function (d) { return d.body; })) {
+        loadProgram(downloads[0].body, downloads[1].body);
+      }
+    };
+    request.send();
+    return download;
+  });
+
+  // The bytes that have come of each file (as it is, after any decompression) against its size
+  // (from the response or site_sizes.js); until every size is known the bar only says it works.
+  function showProgress() {
+    if (downloads.some(function (d) { return !d.total; })) {
+      progress.removeAttribute('value');
+      return;
+    }
+    var loaded = 0;
+    var total = 0;
+    downloads.forEach(function (d) {
+      loaded += d.loaded;
+      total += d.total;
+    });
+    progress.value = loaded / total;
+  }
+
+  function loadProgram(dataFile, wasmFile) {
+    // The program's loader asks for the data file here, with the size it was built with.
+    Module.getPreloadedPackage = function (name, size) {
+      if (dataFile.byteLength !== size) {
+        fail('Die Spieldaten sind beschädigt.',
+          'sternregen.data: ' + dataFile.byteLength + ' Bytes statt ' + size + '.');
+        throw new Error('sternregen.data has ' + dataFile.byteLength + ' bytes, not ' + size);
+      }
+      return dataFile;
+    };
+    Module.instantiateWasm = function (imports, receiveInstance) {
+      WebAssembly.instantiate(wasmFile, imports).then(function (result) {
+        receiveInstance(result.instance, result.module);
+      }, function (error) {
+        fail('Das Spiel konnte nicht starten.', 'sternregen.wasm: ' + error);
+      });
+      return {};
+    };
+    var program = document.createElement('script');
+    program.src = 'sternregen.js';
+    program.onerror = function () {
+      fail(filesMissing, 'sternregen.js fehlt oder ist nicht erreichbar.');
+    };
+    document.body.appendChild(program);
+  }
+})();

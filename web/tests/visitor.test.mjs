@@ -1,0 +1,386 @@
+// The page as a visitor meets it: which keys it takes, its end, a hidden tab, what it says
+// when it cannot start, what it downloads, and a small window. Build the page first
+// (web/build.sh); SITE names another folder.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+import { serveFolder } from '../serve.mjs';
+import { canvasShot, redPattern, redPixels } from './screen.mjs';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const site = process.env.SITE ?? join(root, 'build', 'web');
+
+let browser;
+const servers = [];
+const copies = [];
+
+before(async () => {
+  browser = await chromium.launch({
+    executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  for (const server of servers) server.close();
+  for (const folder of copies) await rm(folder, { recursive: true, force: true });
+});
+
+async function serve(folder) {
+  const server = await serveFolder(folder, 0);
+  servers.push(server);
+  return `http://127.0.0.1:${server.address().port}/`;
+}
+
+// A copy of the built site, changed by change(folder), served on a port of its own.
+async function serveChangedCopy(change) {
+  const folder = await mkdtemp(join(tmpdir(), 'sternregen-site-'));
+  copies.push(folder);
+  await cp(site, folder, { recursive: true });
+  await change(folder);
+  return serve(folder);
+}
+
+// A page that records, for every key press, whether something took the browser's default
+// from it (read after every listener of the page has run), and its console's lines.
+async function openPage(address, { viewport = { width: 1024, height: 800 }, initScript } = {}) {
+  const page = await browser.newPage({ viewport });
+  page.errors = [];
+  page.consoleLines = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.on('console', (message) => page.consoleLines.push(`${message.type()}: ${message.text()}`));
+  await page.addInitScript(() => {
+    window.addEventListener('keydown', (event) => {
+      window.lastKeyTaken = event.defaultPrevented;
+    });
+  });
+  if (initScript) await page.addInitScript(initScript);
+  await page.goto(address);
+  return page;
+}
+
+async function waitForShot(page, what, check, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const shot = await canvasShot(page);
+    if (check(shot)) return shot;
+    if (Date.now() > deadline) assert.fail(`${what} did not show within ${timeoutMs} ms`);
+    await page.waitForTimeout(100);
+  }
+}
+
+function menuShown(shot) {
+  return [[400, 300], [400, 350], [400, 400]].every(([x, y]) => redPixels(shot, x, y, 300, 30) > 100);
+}
+
+// The countdown after "Zeit:" in a match.
+const countdown = (shot) => redPattern(shot, 550, 50, 40, 25);
+
+async function pressUntil(page, key, what, check) {
+  await page.keyboard.down(key);
+  try {
+    return await waitForShot(page, what, check, 10000);
+  } finally {
+    await page.keyboard.up(key);
+  }
+}
+
+const startSingle = (page) =>
+  pressUntil(page, '1', 'the single-player game', (s) => redPixels(s, 900, 50, 65, 25) > 50);
+const startMatch = (page) =>
+  pressUntil(page, '2', 'the two-player game', (s) => redPixels(s, 500, 50, 45, 25) > 50);
+
+async function endProgram(page) {
+  await page.keyboard.down('3');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 5000 });
+  await page.keyboard.up('3');
+}
+
+// Keys the game does not read, each pressed for real: the browser must see them untouched.
+const browserKeys = ['F5', 'Control+r', 'F11', 'Control+f', 'Control+Equal', 'Tab', 'Control+w'];
+
+async function keysTaken(page, keys) {
+  const taken = {};
+  for (const key of keys) {
+    await page.evaluate(() => { window.lastKeyTaken = undefined; });
+    await page.keyboard.press(key);
+    taken[key] = await page.evaluate(() => window.lastKeyTaken);
+  }
+  return taken;
+}
+
+const none = (keys) => Object.fromEntries(keys.map((key) => [key, false]));
+
+test('the page takes only the game\'s keys', async (t) => {
+  const page = await openPage(await serve(site));
+  await waitForShot(page, 'the menu', menuShown, 20000);
+
+  await t.test('in the menu the game keys are taken, the browser\'s are not', async () => {
+    const gameKeys = ['ArrowLeft', 'ArrowUp', 'w', 'a', 's', 'd', 'Escape'];
+    assert.deepEqual(await keysTaken(page, gameKeys),
+      Object.fromEntries(gameKeys.map((key) => [key, true])));
+    assert.deepEqual(await keysTaken(page, browserKeys), none(browserKeys));
+  });
+
+  await t.test('during a game the browser\'s keys are not taken', async () => {
+    await startSingle(page);
+    assert.deepEqual(await keysTaken(page, browserKeys), none(browserKeys));
+    await page.keyboard.down('Escape');
+    await waitForShot(page, 'the menu', menuShown, 10000);
+    await page.keyboard.up('Escape');
+  });
+
+  await t.test('after the end the browser\'s keys are not taken either', async () => {
+    await endProgram(page);
+    assert.deepEqual(await keysTaken(page, browserKeys), none(browserKeys));
+  });
+  await page.close();
+});
+
+test('after key 3 the page says the game has ended and starts it again', async (t) => {
+  const page = await openPage(await serve(site), {
+    initScript: () => {
+      // Which of the canvases that the program reads back were made for reading back.
+      window.readBacks = { fast: 0, slow: 0 };
+      const getImageData = CanvasRenderingContext2D.prototype.getImageData;
+      CanvasRenderingContext2D.prototype.getImageData = function (...args) {
+        window.readBacks[this.getContextAttributes().willReadFrequently ? 'fast' : 'slow']++;
+        return getImageData.apply(this, args);
+      };
+    },
+  });
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  const keyLine = () => page.locator('#keys').innerText();
+  const runningLine = await keyLine();
+  assert.match(runningLine, /Pfeiltasten/);
+  await startSingle(page);
+  await page.keyboard.down('Escape');
+  await waitForShot(page, 'the menu', menuShown, 10000);
+  await page.keyboard.up('Escape');
+  await endProgram(page);
+
+  await t.test('the end text, the restart button and a key line to match', async () => {
+    assert.match(await page.locator('#notice').innerText(), /Das Spiel ist beendet/);
+    assert.ok(await page.locator('#restart').isVisible());
+    assert.notEqual(await keyLine(), runningLine);
+    assert.match(await keyLine(), /neu starten/);
+  });
+
+  await t.test('no warning of the page\'s own making, and every read-back canvas is made for it', async () => {
+    assert.deepEqual(page.consoleLines.filter((line) => !line.startsWith('log: ')), []);
+    assert.deepEqual(page.consoleLines.filter((line) => /SDL_Quit/.test(line)), []);
+    const { fast, slow } = await page.evaluate(() => window.readBacks);
+    assert.ok(fast > 0 && slow === 0, `${fast} read-backs made for it, ${slow} not`);
+  });
+
+  await t.test('the restart button brings the menu back and key 1 starts a game', async () => {
+    await page.locator('#restart').click();
+    await waitForShot(page, 'the menu after the restart', menuShown, 20000);
+    assert.equal(await keyLine(), runningLine);
+    await startSingle(page);
+  });
+
+  await t.test('Enter after the end starts again', async () => {
+    await page.keyboard.down('Escape');
+    await waitForShot(page, 'the menu', menuShown, 10000);
+    await page.keyboard.up('Escape');
+    await endProgram(page);
+    await page.keyboard.press('Enter');
+    await waitForShot(page, 'the menu after Enter', menuShown, 20000);
+  });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('while the page is hidden the match stands still and goes on where it stopped', async () => {
+  // Headless Chromium always reports the page visible; the page is told otherwise.
+  const page = await openPage(await serve(site), {
+    initScript: () => {
+      window.pageHidden = false;
+      Object.defineProperty(Document.prototype, 'hidden', { get: () => window.pageHidden });
+      Object.defineProperty(Document.prototype, 'visibilityState', {
+        get: () => (window.pageHidden ? 'hidden' : 'visible'),
+      });
+      window.setPageHidden = (hidden) => {
+        window.pageHidden = hidden;
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+    },
+  });
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  await startMatch(page);
+  // Hidden right after the countdown has stepped, so that most of a second is left of it.
+  const first = countdown(await canvasShot(page));
+  const stepped = countdown(await waitForShot(page, 'a countdown step',
+    (s) => countdown(s) !== first && redPixels(s, 550, 50, 40, 25) > 10, 4000));
+  await page.evaluate(() => window.setPageHidden(true));
+  const hiddenShot = await canvasShot(page);
+  await page.waitForTimeout(5000);
+  assert.ok((await canvasShot(page)).rgb.equals(hiddenShot.rgb), 'frames were made while hidden');
+  await page.evaluate(() => window.setPageHidden(false));
+
+  const seen = [];
+  for (const end = Date.now() + 600; Date.now() < end;) {
+    const value = countdown(await canvasShot(page));
+    if (seen.at(-1) !== value) seen.push(value);
+  }
+  assert.equal(seen[0], stepped, 'the countdown moved on while the page was hidden');
+  assert.ok(seen.length <= 2, `the countdown stepped ${seen.length - 1} times on return`);
+  await page.close();
+});
+
+test('on a slow line the page shows how far the download has come', async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  // 800 kbit/s: the page takes some two seconds to come.
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 20, downloadThroughput: 100000, uploadThroughput: 100000 });
+  await page.goto(await serve(site), { waitUntil: 'commit' });
+  const shown = [];
+  while ((await page.evaluate(() => document.body?.dataset.state)) !== 'running') {
+    shown.push(await page.evaluate(() => {
+      const bar = document.getElementById('notice-progress');
+      return bar && !bar.hidden && bar.hasAttribute('value') ? bar.value : null;
+    }));
+    await page.waitForTimeout(50);
+  }
+  const fractions = shown.filter((value) => value !== null);
+  assert.ok(fractions.some((value) => value > 0.1 && value < 0.9), JSON.stringify(shown));
+  assert.deepEqual(fractions, [...fractions].sort((a, b) => a - b), 'the bar went back');
+  await context.close();
+});
+
+test('a page that cannot start says why on the page', async (t) => {
+  const cases = [
+    {
+      what: 'sternregen.data missing',
+      address: () => serveChangedCopy((folder) => rm(join(folder, 'sternregen.data'))),
+      message: /Dateien des Spiels konnten nicht geladen werden/,
+      reason: /^sternregen\.data: 404/,
+    },
+    {
+      what: 'sternregen.data cut short',
+      address: () => serveChangedCopy(async (folder) => {
+        const data = await readFile(join(folder, 'sternregen.data'));
+        await writeFile(join(folder, 'sternregen.data'), data.subarray(0, data.length - 1000));
+      }),
+      message: /beschädigt/,
+      reason: /sternregen\.data: \d+ Bytes statt \d+/,
+    },
+    {
+      what: 'sternregen.wasm missing',
+      address: () => serveChangedCopy((folder) => rm(join(folder, 'sternregen.wasm'))),
+      message: /Dateien des Spiels konnten nicht geladen werden/,
+      reason: /^sternregen\.wasm: 404/,
+    },
+    {
+      what: 'a browser without WebAssembly',
+      address: () => serve(site),
+      initScript: () => { delete window.WebAssembly; },
+      message: /kann das Spiel nicht ausführen/,
+      reason: /WebAssembly/,
+    },
+    {
+      what: 'opened from file://',
+      address: async () => pathToFileURL(join(site, 'index.html')).href,
+      message: /als Datei geöffnet/,
+      reason: /file:\/\//,
+    },
+    {
+      // The image's header is damaged inside the data file, whose index gives its place.
+      what: 'a damaged Ship.bmp, when a game starts',
+      address: () => serveChangedCopy(async (folder) => {
+        const script = await readFile(join(folder, 'sternregen.js'), 'utf8');
+        const start = Number(script.match(/"filename":"\/data\/Ship\.bmp","start":(\d+)/)[1]);
+        const data = await readFile(join(folder, 'sternregen.data'));
+        data.write('XX', start, 'latin1');
+        await writeFile(join(folder, 'sternregen.data'), data);
+      }),
+      play: async (page) => {
+        await waitForShot(page, 'the menu', menuShown, 20000);
+        await page.keyboard.down('1');
+      },
+      message: /musste abbrechen/,
+      reason: /^Can't load image: /,
+    },
+  ];
+  for (const { what, address, initScript, play, message, reason } of cases) {
+    await t.test(what, async () => {
+      const page = await openPage(await address(), { initScript });
+      await play?.(page);
+      await page.waitForFunction(() => document.body.dataset.state === 'failed', null,
+        { timeout: 20000 });
+      assert.match(await page.locator('#notice-title').innerText(), message);
+      assert.match(await page.locator('#notice-reason').innerText(), reason);
+      await page.close();
+    });
+  }
+});
+
+test('the page downloads little, and nothing again on a second visit', async (t) => {
+  const address = await serve(site);
+  // What the server answered, by path: the browser's own account hides revalidations.
+  const answers = {};
+  servers.at(-1).on('request', (request, response) => {
+    response.on('finish', () => { answers[request.url] = response.statusCode; });
+  });
+  const page = await browser.newPage({ viewport: { width: 1024, height: 800 } });
+  await page.goto(address);
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  const files = Object.keys(answers);
+  assert.deepEqual(Object.values(answers), files.map(() => 200));
+
+  await t.test('at most 600 KB as files and 300 KB as sent', async () => {
+    let raw = 0;
+    let sent = 0;
+    for (const path of files) {
+      const plain = await fetch(new URL(path, address));
+      raw += (await plain.arrayBuffer()).byteLength;
+      const packed = await fetch(new URL(path, address), { headers: { 'Accept-Encoding': 'br' } });
+      assert.equal(packed.headers.get('content-encoding'), 'br', path);
+      sent += Number(packed.headers.get('content-length'));
+    }
+    assert.ok(raw <= 600 * 1024, `${raw} bytes`);
+    assert.ok(sent <= 300 * 1024, `${sent} bytes compressed`);
+  });
+
+  await t.test('a second visit is answered with 304s only', async () => {
+    for (const path of files) delete answers[path];
+    await page.goto(address);
+    await waitForShot(page, 'the menu on the second visit', menuShown, 20000);
+    assert.deepEqual(answers, Object.fromEntries(files.map((path) => [path, 304])));
+  });
+  await page.close();
+});
+
+test('in a window 390 px wide the line of keys wraps and the picture is smooth', async () => {
+  const page = await openPage(await serve(site), { viewport: { width: 390, height: 844 } });
+  await page.waitForFunction(() => document.body.dataset.state === 'running', null,
+    { timeout: 20000 });
+  const layout = () => page.evaluate(() => {
+    const keys = document.getElementById('keys');
+    const box = keys.getBoundingClientRect();
+    return {
+      left: box.left, right: box.right, top: box.top, bottom: box.bottom,
+      cut: keys.scrollWidth > keys.clientWidth,
+      smooth: document.getElementById('screen').classList.contains('smooth'),
+    };
+  });
+  const small = await layout();
+  assert.ok(small.left >= 0 && small.right <= 390 && small.top >= 0 && small.bottom <= 844,
+    JSON.stringify(small));
+  assert.equal(small.cut, false);
+  assert.equal(small.smooth, true);
+  // At 1:1 the pixels stay sharp.
+  await page.setViewportSize({ width: 1100, height: 900 });
+  await page.waitForFunction(() => !document.getElementById('screen').classList.contains('smooth'));
+  await page.close();
+});

@@ -9,5 +9,6 @@ cd "$root"
 # At -O2 emcc runs its JS optimiser, which looks for Debian's acorn module there even when
 # the node on PATH is not Debian's.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S web -B build/web-cmake -DCMAKE_BUILD_TYPE=Release -DSTERNREGEN_SITE_DIR="$site" >/dev/null
+# Optimised for size: every visitor downloads the whole program.
+emcmake cmake -S web -B build/web-cmake -DCMAKE_BUILD_TYPE=MinSizeRel -DSTERNREGEN_SITE_DIR="$site" >/dev/null
 cmake --build build/web-cmake -j "$(nproc)"

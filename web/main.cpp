@@ -1,9 +1,11 @@
 #include "app/sdl_entry.h"
 #include "app/sdl_pads.h"
-#include "browser_pads.h"
 #include "app/sound.h"
+#include "browser_pads.h"
 #include "browser_platform.h"
 #include "sound_control.h"
+
+#include <emscripten.h>
 
 #include <cstdlib>
 
@@ -16,7 +18,8 @@ int main(int argc, char* argv[]) {
     connectSoundButton();
     openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
     runSdlMain(argc, argv);
-    // Returning from main would leave the page's runtime alive whenever a callback of the
-    // browser still holds it; the program ends here, as a desktop process does.
-    std::exit(0);
+    // Returning from main, or exit, would leave the page's runtime alive whenever a callback of
+    // the browser still holds it (the audio loader keeps one for ten seconds after each sound
+    // it prepares); the program ends here, as a desktop process does.
+    emscripten_force_exit(0);
 }

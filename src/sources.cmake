@@ -1,6 +1,7 @@
 # The game's sources apart from the process entry, for the desktop build and the browser
 # build alike. Paths are relative to this folder.
 set(STERNREGEN_GAME_SOURCES
+    app/bmp_claim.cpp
     app/display.cpp
     app/errors.cpp
     app/frame_cap.cpp

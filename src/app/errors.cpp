@@ -6,7 +6,11 @@
 #include <iostream>
 
 void fatalError(const char* message) {
-    // No line end or flush after SDL's text: exit flushes the stream.
-    std::cout << message << SDL_GetError();
+    fatalError(message, SDL_GetError());
+}
+
+void fatalError(const char* message, const char* reason) {
+    // No line end or flush after the reason: exit flushes the stream.
+    std::cout << message << reason;
     std::exit(1);
 }

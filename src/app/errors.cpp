@@ -10,7 +10,13 @@ void fatalError(const char* message) {
 }
 
 void fatalError(const char* message, const char* reason) {
-    // No line end or flush after the reason: exit flushes the stream.
-    std::cout << message << reason;
+    // No line end after the reason. A standard output that is closed, full or without a
+    // reader (the credits may already have failed there) must not swallow why the game
+    // stopped, so standard error gets the message then.
+    std::cout.clear();
+    std::cout << message << reason << std::flush;
+    if (!std::cout) {
+        std::cerr << message << reason;
+    }
     std::exit(1);
 }

@@ -2,10 +2,14 @@
 #include "app/platform.h"
 #include "app/sdl_entry.h"
 
+#include <csignal>
 #include <cstdlib>
 
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
 int main(int argc, char* argv[]) {
+    // A standard output whose reader has gone must not end the game unseen: the write fails
+    // instead, and a fatal message then goes to standard error.
+    std::signal(SIGPIPE, SIG_IGN);
     // Every movement is counted per frame. Waiting for the display's refresh keeps the frames
     // even; the player may still set this to 0.
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);

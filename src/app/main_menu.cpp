@@ -34,6 +34,7 @@ void MainMenu() {
         {renderText(font, "2-Zweispieler-Modus"), {400, 350, 0, 0}},
         {renderText(font, "3-Beenden"), {400, 400, 0, 0}},
     };
+    requireRendered(entries[0].image);
     bool finished = false;
 
     std::cout << "Programming and Graphics \n   Quellmar" << std::endl;

@@ -9,6 +9,7 @@ set(STERNREGEN_GAME_SOURCES
     app/images.cpp
     app/main_menu.cpp
     app/platform.cpp
+    app/printable.cpp
     app/sdl_entry.cpp
     app/sprite.cpp
     app/text.cpp

@@ -221,6 +221,38 @@ TEST(FrameCapTest, ReadsTheWantedRateFromTheEnvironmentsValue) {
     }
 }
 
+// However long or odd the value, the complaint is one short line of printable ASCII that
+// shows the value's start between its quotes.
+TEST(FrameCapTest, ShowsARejectedValueShortAndInPrintableAscii) {
+    const std::string longValue(100000, '9');
+    const struct {
+        std::string value;
+        std::string shown;
+    } cases[] = {
+        {longValue, std::string(37, '9') + "..."},
+        {"\xff\xfe", "\\xff\\xfe"},
+        {"7\n5", "7\\x0a5"},
+        {"sechzig \"60\" \\o/", "sechzig \\\"60\\\" \\\\o/"},
+        {std::string(38, 'x') + "\x7f", std::string(37, 'x') + "..."},
+        {std::string(40, 'x'), std::string(40, 'x')},
+        {std::string(36, 'x') + "\x01", std::string(36, 'x') + "\\x01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(maxFpsSetting(c.value.c_str()), 60);
+        const std::string complaint = testing::internal::GetCapturedStderr();
+        EXPECT_NE(complaint.find("STERNREGEN_MAX_FPS=\"" + c.shown + "\" is not"),
+                  std::string::npos)
+            << complaint;
+        EXPECT_LE(c.shown.size(), 40u);
+        EXPECT_EQ(complaint.find('\n'), complaint.size() - 1);
+        EXPECT_TRUE(std::all_of(complaint.begin(), complaint.end() - 1, [](char ch) {
+            return ch >= 0x20 && ch <= 0x7e;
+        })) << complaint;
+    }
+}
+
 // The whole program on the scripted platform with the cap in virtual time: a game and the
 // menu after it run at 60 frames a second, and the end pause is not followed by a burst.
 TEST(FrameCapTest, PacesTheMenuAndAGameInVirtualTime) {

@@ -1,5 +1,7 @@
 #include "app/frame_cap.h"
 
+#include "app/printable.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -10,6 +12,9 @@ namespace {
 // flip waits for a refresh at about the cap's rate, the deadlines would otherwise drift against
 // the refreshes until a sleep made a frame miss one.
 constexpr std::int64_t onTimeSlackUs = 1000;
+
+// A rejected value is shown this long at most, so that any value gives one short line.
+constexpr std::size_t shownValueChars = 40;
 
 } // namespace
 
@@ -65,7 +70,7 @@ int maxFpsSetting(const char* value) {
     const long fps = std::strtol(value, &end, 10);
     const bool wholeNumber = *value >= '0' && *value <= '9' && *end == '\0' && errno == 0;
     if (!wholeNumber || fps > highestMaxFps) {
-        std::cerr << "sternregen: STERNREGEN_MAX_FPS=\"" << value
+        std::cerr << "sternregen: STERNREGEN_MAX_FPS=\"" << printableExcerpt(value, shownValueChars)
                   << "\" is not a whole number from 0 to " << highestMaxFps << "; keeping "
                   << defaultMaxFps << " frames a second" << std::endl;
         return defaultMaxFps;

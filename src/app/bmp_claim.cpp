@@ -9,6 +9,7 @@ namespace {
 // the 12-byte one of old with 16-bit sizes, and the 40-byte one and its longer successors.
 constexpr int fileHeaderBytes = 14;
 constexpr int oldInfoHeaderBytes = 12;
+// Of the longer ones, the fields up to the compression: size, width, height, planes, bits.
 constexpr int readBytes = fileHeaderBytes + 20;
 constexpr std::uint32_t uncompressed = 0;
 constexpr std::uint32_t bitFields = 3;
@@ -50,7 +51,8 @@ std::string oversizedBmpClaim(const char* path) {
     if (got < (oldHeader ? fileHeaderBytes + oldInfoHeaderBytes : readBytes)) {
         return "";
     }
-    // A negative height stands for rows stored top to bottom; SDL rejects a negative width.
+    // A negative height stands for rows stored top to bottom; a negative width SDL rejects on
+    // its own. Here either counts by its size.
     const std::int64_t width =
         oldHeader ? littleEndian(info + 4, 2) : magnitude(signed32(littleEndian(info + 4, 4)));
     const std::int64_t height =

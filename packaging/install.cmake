@@ -19,6 +19,17 @@ set(STERNREGEN_FULL_LAUNCHER ${CMAKE_INSTALL_PREFIX}/${STERNREGEN_GAMES_DIR}/ste
 set(STERNREGEN_FULL_BINARY ${CMAKE_INSTALL_PREFIX}/${STERNREGEN_BINARY_DIR}/sternregen)
 set(STERNREGEN_FULL_DATA_PARENT ${CMAKE_INSTALL_FULL_DATADIR}/games/sternregen)
 
+# The launcher names its folders in single quotes for sh, the desktop entry in double quotes
+# whose every backslash is doubled once more, the man page in roff. A prefix with any of
+# " ` $ \ would need each of them quoted its own way, so it is refused.
+foreach(path STERNREGEN_FULL_LAUNCHER STERNREGEN_FULL_BINARY STERNREGEN_FULL_DATA_PARENT)
+    if(${path} MATCHES "[\"`$\\\\]")
+        message(FATAL_ERROR "The install folder ${${path}} contains one of the characters "
+            "\" ` $ \\, which the launcher and the desktop entry cannot name safely. "
+            "Configure with a CMAKE_INSTALL_PREFIX without them.")
+    endif()
+endforeach()
+
 set(packaging_src ${CMAKE_CURRENT_LIST_DIR})
 set(packaging_out ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
@@ -27,13 +38,11 @@ string(REPLACE "'" "'\\''" STERNREGEN_SH_DATA_PARENT "${STERNREGEN_FULL_DATA_PAR
 string(REPLACE "'" "'\\''" STERNREGEN_SH_BINARY "${STERNREGEN_FULL_BINARY}")
 configure_file(${packaging_src}/sternregen.in ${packaging_out}/sternregen @ONLY)
 
-# A desktop entry's Exec needs double quotes around a path with blanks, with \ " ` $ escaped,
-# and then every backslash doubled once more as in any of its strings.
-set(STERNREGEN_DESKTOP_EXEC "${STERNREGEN_FULL_LAUNCHER}")
+# A desktop entry's Exec needs double quotes around a path with blanks (what would need
+# escaping inside them is refused above), and a % doubled, which would start a field code.
+string(REPLACE "%" "%%" STERNREGEN_DESKTOP_EXEC "${STERNREGEN_FULL_LAUNCHER}")
 if(STERNREGEN_DESKTOP_EXEC MATCHES "[^A-Za-z0-9/._+-]")
-    string(REGEX REPLACE "([\\\\\"`$])" "\\\\\\1" quoted "${STERNREGEN_DESKTOP_EXEC}")
-    string(REPLACE "\\" "\\\\" quoted "${quoted}")
-    set(STERNREGEN_DESKTOP_EXEC "\"${quoted}\"")
+    set(STERNREGEN_DESKTOP_EXEC "\"${STERNREGEN_DESKTOP_EXEC}\"")
 endif()
 configure_file(${packaging_src}/sternregen.desktop.in
     ${packaging_out}/${STERNREGEN_APP_ID}.desktop @ONLY)

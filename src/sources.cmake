@@ -1,6 +1,7 @@
 # The game's sources apart from the process entry, for the desktop build and the browser
 # build alike. Paths are relative to this folder.
 set(STERNREGEN_GAME_SOURCES
+    app/bmp_claim.cpp
     app/command_line.cpp
     app/display.cpp
     app/display_mode.cpp
@@ -11,8 +12,9 @@ set(STERNREGEN_GAME_SOURCES
     app/images.cpp
     app/main_menu.cpp
     app/platform.cpp
-    app/sdl_pads.cpp
+    app/printable.cpp
     app/sdl_entry.cpp
+    app/sdl_pads.cpp
     app/sound.cpp
     app/sprite.cpp
     app/termination.cpp

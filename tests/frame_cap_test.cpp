@@ -96,11 +96,21 @@ struct PacedRun {
         const std::vector<std::int64_t> intervals = intervalsUs();
         return *std::max_element(intervals.begin(), intervals.end());
     }
+    // A frame that missed a refresh follows the one before two refreshes later.
+    bool missedARefresh(const Display& display) const {
+        return longestIntervalUs() * 2 > display.periodUs() * 3;
+    }
 };
 
-// Frames of 1 to 5 ms of work each, then the flip, then the cap's wait, for durationUs of
+// How long the game works on a frame before its flip, at random between the two.
+struct Work {
+    std::int64_t leastUs = 1000;
+    std::int64_t mostUs = 5000;
+};
+
+// Frames of work, each followed by the flip and then the cap's wait, for durationUs of
 // virtual time. A stall, if given, is extra work in the frame that starts after stallAtUs.
-PacedRun play(const Display& display, int maxFps, std::int64_t durationUs,
+PacedRun play(const Display& display, int maxFps, std::int64_t durationUs, Work work = {},
               std::optional<std::int64_t> stallAtUs = std::nullopt, std::int64_t stallUs = 0) {
     virtualTime = VirtualTime{};
     virtualTime.overshootUs = 80;
@@ -109,7 +119,7 @@ PacedRun play(const Display& display, int maxFps, std::int64_t durationUs,
     PacedRun run;
     bool stalled = false;
     while (virtualTime.nowUs < durationUs) {
-        virtualTime.nowUs += noise.between(1000, 5000);
+        virtualTime.nowUs += noise.between(work.leastUs, work.mostUs);
         if (stallAtUs && !stalled && virtualTime.nowUs >= *stallAtUs) {
             virtualTime.nowUs += stallUs;
             stalled = true;
@@ -128,15 +138,17 @@ constexpr std::int64_t oneMinuteUs = 60'000'000;
 
 TEST(FrameCapTest, KeepsSixtyFramesASecondOrTheDisplaysRateWithoutMissingRefreshes) {
     // 60.05 Hz: a "60 Hz" display a little faster than the cap, whose refreshes the deadlines
-    // would slowly drift across.
-    for (const double refreshHz : {60.0, 60.05, 59.94, 75.0, 120.0, 144.0, 240.0}) {
+    // would slowly drift across. 62.5 and 63.69 Hz: flips of 16.0 and 15.7 ms, a little too
+    // fast to pass uncapped.
+    for (const double refreshHz :
+         {60.0, 60.05, 59.94, 60.3, 62.5, 1e6 / 15700, 75.0, 120.0, 144.0, 240.0}) {
         SCOPED_TRACE(refreshHz);
         const Display display{refreshHz, 200};
         const PacedRun run = play(display, 60, oneMinuteUs);
-        const double expected = std::min(60.0, refreshHz);
-        EXPECT_NEAR(run.averageFps(), expected, expected * 0.01);
-        if (refreshHz == 60.0 || refreshHz == 60.05) {
-            EXPECT_LE(run.longestIntervalUs(), display.periodUs() + 1000);
+        const double expected = std::min(60.0, refreshHz) * (refreshHz < 60.6 ? refreshHz / 60 : 1);
+        EXPECT_NEAR(run.averageFps(), expected, 60 * 0.01);
+        if (refreshHz < 60.6) {
+            EXPECT_FALSE(run.missedARefresh(display)) << run.longestIntervalUs() << " us";
         }
         if (refreshHz == 144.0) {
             EXPECT_LE(run.longestIntervalUs(), 3 * display.periodUs() + 2 * display.jitterUs);
@@ -149,11 +161,47 @@ TEST(FrameCapTest, FollowsOtherCapsUpToTheDisplaysRate) {
         int maxFps;
         double refreshHz;
         double expectedFps;
-    } cases[] = {{75, 0, 75}, {144, 0, 144}, {144, 240, 144}, {75, 60, 60}};
+        Work work;
+    } cases[] = {
+        {75, 0, 75, {}},
+        {144, 0, 144, {}},
+        {144, 240, 144, {}},
+        {75, 60, 60, {}},
+        {144, 1e6 / 6060, 144, {}},   // flips of 6.06 ms: 165 Hz
+        {1000, 1e4, 1000, {20, 200}}, // flips of 0.1 ms and frames that take less
+        {1000, 0, 1000, {20, 200}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.maxFps << " fps on " << c.refreshHz << " Hz");
-        const PacedRun run = play(Display{c.refreshHz, 200}, c.maxFps, 10'000'000);
+        const PacedRun run = play(Display{c.refreshHz, 200}, c.maxFps, 10'000'000, c.work);
         EXPECT_NEAR(run.averageFps(), c.expectedFps, c.expectedFps * 0.01);
+    }
+}
+
+// Every cap the setting allows, on displays at least 1 % faster than it, on a flip that does
+// not wait, and on displays within 1 % of it, which must pace the game alone. Frames take a
+// twentieth to a quarter of the cap's period, and the jitter of a refresh is at most a
+// fortieth of it.
+TEST(FrameCapTest, EveryCapHoldsItsRateOrFollowsADisplayWithinOnePercent) {
+    for (int maxFps = 1; maxFps <= highestMaxFps; ++maxFps) {
+        const std::int64_t periodUs = 1'000'000 / maxFps;
+        const Work work{periodUs / 20, periodUs / 4};
+        const std::int64_t jitterUs = std::min<std::int64_t>(200, periodUs / 40);
+        for (const double faster : {0.0, 1.01, 1.37, 4.0}) {
+            const PacedRun run =
+                play(Display{maxFps * faster, jitterUs}, maxFps, 300 * periodUs, work);
+            ASSERT_NEAR(run.averageFps(), maxFps, maxFps * 0.01)
+                << maxFps << " fps on " << maxFps * faster << " Hz";
+        }
+        for (const double near : {0.999, 1.004}) {
+            const Display display{maxFps * near, jitterUs};
+            const PacedRun run = play(display, maxFps, 300 * periodUs, work);
+            ASSERT_NEAR(run.averageFps(), display.refreshHz, maxFps * 0.01)
+                << maxFps << " fps on " << display.refreshHz << " Hz";
+            ASSERT_FALSE(run.missedARefresh(display))
+                << maxFps << " fps on " << display.refreshHz << " Hz: " << run.longestIntervalUs()
+                << " us";
+        }
     }
 }
 
@@ -169,7 +217,8 @@ TEST(FrameCapTest, StartsAfreshAfterAStallInsteadOfRushingToCatchUp) {
     for (const std::int64_t stallUs : {500'000, 3'000'000}) {
         for (const double refreshHz : {0.0, 60.0, 144.0}) {
             SCOPED_TRACE(testing::Message() << stallUs << " us stall on " << refreshHz << " Hz");
-            const PacedRun run = play(Display{refreshHz, 200}, 60, 10'000'000, 5'000'000, stallUs);
+            const PacedRun run =
+                play(Display{refreshHz, 200}, 60, 10'000'000, {}, 5'000'000, stallUs);
             const std::vector<std::int64_t> intervals = run.intervalsUs();
             const auto stall = std::max_element(intervals.begin(), intervals.end());
             ASSERT_GE(*stall, stallUs);
@@ -218,6 +267,38 @@ TEST(FrameCapTest, ReadsTheWantedRateFromTheEnvironmentsValue) {
         } else {
             EXPECT_EQ(complaint, "");
         }
+    }
+}
+
+// However long or odd the value, the complaint is one short line of printable ASCII that
+// shows the value's start between its quotes.
+TEST(FrameCapTest, ShowsARejectedValueShortAndInPrintableAscii) {
+    const std::string longValue(100000, '9');
+    const struct {
+        std::string value;
+        std::string shown;
+    } cases[] = {
+        {longValue, std::string(37, '9') + "..."},
+        {"\xff\xfe", "\\xff\\xfe"},
+        {"7\n5", "7\\x0a5"},
+        {"sechzig \"60\" \\o/", "sechzig \\\"60\\\" \\\\o/"},
+        {std::string(38, 'x') + "\x7f", std::string(37, 'x') + "..."},
+        {std::string(40, 'x'), std::string(40, 'x')},
+        {std::string(36, 'x') + "\x01", std::string(36, 'x') + "\\x01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(maxFpsSetting(c.value.c_str()), 60);
+        const std::string complaint = testing::internal::GetCapturedStderr();
+        EXPECT_NE(complaint.find("STERNREGEN_MAX_FPS=\"" + c.shown + "\" is not"),
+                  std::string::npos)
+            << complaint;
+        EXPECT_LE(c.shown.size(), 40u);
+        EXPECT_EQ(complaint.find('\n'), complaint.size() - 1);
+        EXPECT_TRUE(std::all_of(complaint.begin(), complaint.end() - 1, [](char ch) {
+            return ch >= 0x20 && ch <= 0x7e;
+        })) << complaint;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -158,6 +159,32 @@ TEST_F(MainMenuTest, AnImpossibleVideoDriverEndsWithItsMessage) {
             openDisplay();
         },
         ::testing::ExitedWithCode(1), "^Can't init SDL: \n.+");
+}
+
+// The program as a death test runs it: credits, messages and a note of every shown frame all go
+// to standard error, where the test reads them.
+void runProgramShowingFrames() {
+    std::cout.rdbuf(std::cerr.rdbuf());
+    Script script;
+    script.clockReadCostMs = 1;
+    script.onFlip = [](SDL_Surface*) { std::cerr << "\na frame was shown"; };
+    script.quitRequests = {2000}; // should the program get as far as its menu
+    ScriptedPlatform platform(script);
+    char name[] = "sternregen";
+    char* argv[] = {name, nullptr};
+    SDL_main(1, argv);
+}
+
+// The shipped font cut down and with its outlines overwritten (tests/fixtures): it opens, but
+// every text rendered with it is null. Nothing is written or drawn before the message.
+TEST_F(MainMenuTest, AFontThatOpensButRendersNothingCannotBeLoaded) {
+    std::ifstream fixture(STERNREGEN_FIXTURE_DIR "/unrenderable.ttf", std::ios::binary);
+    ASSERT_TRUE(fixture);
+    std::ostringstream font;
+    font << fixture.rdbuf();
+    assets.writeFile("Oskalun.ttf", font.str());
+    EXPECT_EXIT(runProgramShowingFrames(), ::testing::ExitedWithCode(1),
+                "^Can't load font: \ndata/Oskalun.ttf renders no text: [^\n]+$");
 }
 
 } // namespace

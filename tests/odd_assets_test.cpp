@@ -1,7 +1,9 @@
 // Sprites of odd but valid sizes and BMP kinds: each set plays both modes with its colour key
-// right, and a directory in place of any asset file ends the game with that file's message.
-// ImageMagick's convert writes the BMP kinds that SDL's own writer does not.
+// right, and a directory in place of any asset file, or a header that claims far more than the
+// game can use or the file holds, ends the game with that file's message. ImageMagick's
+// convert writes the BMP kinds that SDL's own writer does not.
 
+#include "app/bmp_claim.h"
 #include "app/images.h"
 #include "app/text.h"
 #include "modes/single_player_game.h"
@@ -314,5 +316,111 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnreadableAsset>& info) {
         return std::string(info.param.name);
     });
+
+// A BMP header as written by hand: the file header, then the 12-byte header of old with 16-bit
+// sizes or the usual 40-byte one, then pixelBytes of zeros.
+struct Claim {
+    const char* name;
+    int infoHeaderBytes;
+    std::int64_t width;
+    std::int64_t height; // negative: rows stored top to bottom
+    int bitsPerPixel;
+    std::uint32_t compression;
+    int pixelBytes;
+    const char* reason; // what the game says of it; empty: the claim fits
+};
+
+void PrintTo(const Claim& claim, std::ostream* out) {
+    *out << claim.name;
+}
+
+std::string bmpBytes(const Claim& c) {
+    std::string bytes;
+    const auto put = [&bytes](std::uint64_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+        }
+    };
+    const int offset = 14 + c.infoHeaderBytes;
+    bytes += "BM";
+    put(offset + c.pixelBytes, 4);
+    put(0, 4);
+    put(offset, 4);
+    put(c.infoHeaderBytes, 4);
+    if (c.infoHeaderBytes == 12) {
+        put(c.width, 2);
+        put(c.height, 2);
+        put(1, 2);
+        put(c.bitsPerPixel, 2);
+    } else {
+        put(c.width, 4);
+        put(c.height, 4);
+        put(1, 2);
+        put(c.bitsPerPixel, 2);
+        put(c.compression, 4);
+        for (int field = 0; field < 5; ++field) {
+            put(0, 4);
+        }
+    }
+    return bytes + std::string(c.pixelBytes, '\0');
+}
+
+constexpr int kilobytes43 = 43000;
+
+const Claim claims[] = {
+    {"TallerThanAnySprite", 40, 120, 7012472, 24, 0, kilobytes43,
+     "data/claim.bmp claims 120 x 7012472 pixels, more than 16384 a side"},
+    {"TopDownAndTaller", 40, 120, -7012472, 24, 0, kilobytes43,
+     "data/claim.bmp claims 120 x 7012472 pixels, more than 16384 a side"},
+    {"TheLowestHeight", 40, 1, -2147483648LL, 24, 0, 4,
+     "data/claim.bmp claims 1 x 2147483648 pixels, more than 16384 a side"},
+    {"OneColumnTooWide", 40, 16385, 1, 24, 0, 49156,
+     "data/claim.bmp claims 16385 x 1 pixels, more than 16384 a side"},
+    {"OldHeaderTooWide", 12, 65535, 2, 24, 0, 100,
+     "data/claim.bmp claims 65535 x 2 pixels, more than 16384 a side"},
+    {"RunLengthTooWide", 40, 20000, 1, 8, 1, 100,
+     "data/claim.bmp claims 20000 x 1 pixels, more than 16384 a side"},
+    {"MorePixelsThanTheFile", 40, 16384, 16384, 24, 0, kilobytes43,
+     "data/claim.bmp claims 16384 x 16384 pixels of 24 bits, 805306368 bytes, in a file of "
+     "43054 bytes"},
+    {"BitFieldsBeyondTheFile", 40, 1000, 1000, 32, 3, 1000,
+     "data/claim.bmp claims 1000 x 1000 pixels of 32 bits, 4000000 bytes, in a file of 1054 "
+     "bytes"},
+    {"TheWidestRowThatFits", 40, 16384, 1, 24, 0, 49152, ""},
+    {"FourBitRowsPaddedToWords", 40, 9, 10, 4, 0, 80, ""},
+    // Run-length rows may be far shorter than their pixels: only the sides count.
+    {"RunLengthShorterThanItsPixels", 40, 4096, 4096, 8, 1, 100, ""},
+};
+
+class ClaimedSize : public ::testing::TestWithParam<Claim> {
+  protected:
+    AssetFolder assets;
+};
+
+TEST_P(ClaimedSize, IsCheckedAgainstTheLargestSpriteAndTheFile) {
+    assets.writeFile("claim.bmp", bmpBytes(GetParam()));
+    EXPECT_EQ(oversizedBmpClaim("data/claim.bmp"), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, ClaimedSize, ::testing::ValuesIn(claims),
+                         [](const ::testing::TestParamInfo<Claim>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// In a game the image's own message stands before the reason, and SDL never reads the file.
+TEST(ClaimedSizeDeathTest, EndsTheGameWithTheImagesMessage) {
+    AssetFolder assets;
+    assets.writeFile("Asteroid.bmp", bmpBytes(claims[0]));
+    EXPECT_EXIT(
+        {
+            std::cout.rdbuf(std::cerr.rdbuf());
+            ScriptedPlatform platform{Script{}};
+            SinglePlayerGameState game;
+            startSinglePlayerGame(game);
+        },
+        ::testing::ExitedWithCode(1),
+        "^Can't load image 2: \ndata/Asteroid.bmp claims 120 x 7012472 pixels, more than 16384 a "
+        "side$");
+}
 
 } // namespace

@@ -337,18 +337,22 @@ TEST_P(SinglePlayerGameDeathTest, AMissingImageEndsTheProgramWithItsMessage) {
             SinglePlayerGameState game;
             startSinglePlayerGame(game);
         },
-        ::testing::ExitedWithCode(1), std::string("^") + GetParam().message + ".+");
+        ::testing::ExitedWithCode(1), std::string("^") + GetParam().message + "$");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Images, SinglePlayerGameDeathTest,
-    ::testing::Values(MissingImage{"Ship", {"Ship.bmp"}, "Can't load image: \n"},
-                      MissingImage{"Asteroid", {"Asteroid.bmp"}, "Can't load image 2: \n"},
-                      MissingImage{"Explosion", {"Explosion.bmp"}, "Can't load image 3: \n"},
-                      MissingImage{"Bonus", {"Bonus.bmp"}, "Can't load image 4: \n"},
-                      MissingImage{"FirstInLoadOrderWins",
-                                   {"Bonus.bmp", "Explosion.bmp", "Asteroid.bmp"},
-                                   "Can't load image 2: \n"}),
+    ::testing::Values(
+        MissingImage{"Ship", {"Ship.bmp"}, "Can't load image: \nCouldn't open data/Ship.bmp"},
+        MissingImage{
+            "Asteroid", {"Asteroid.bmp"}, "Can't load image 2: \nCouldn't open data/Asteroid.bmp"},
+        MissingImage{"Explosion",
+                     {"Explosion.bmp"},
+                     "Can't load image 3: \nCouldn't open data/Explosion.bmp"},
+        MissingImage{"Bonus", {"Bonus.bmp"}, "Can't load image 4: \nCouldn't open data/Bonus.bmp"},
+        MissingImage{"FirstInLoadOrderWins",
+                     {"Bonus.bmp", "Explosion.bmp", "Asteroid.bmp"},
+                     "Can't load image 2: \nCouldn't open data/Asteroid.bmp"}),
     [](const ::testing::TestParamInfo<MissingImage>& info) {
         return std::string(info.param.name);
     });

@@ -423,18 +423,20 @@ TEST_P(MissingAssets, EndTheProcessWithTheMessageOfTheFirstInLoadOrder) {
             std::cout.rdbuf(std::cerr.rdbuf());
             TwoPlayerGame();
         },
-        ::testing::ExitedWithCode(1), std::string("^") + GetParam().message + ".+");
+        ::testing::ExitedWithCode(1), std::string("^") + GetParam().message + "$");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MissingAssets,
-    ::testing::Values(MissingAsset{"Ship", {"Ship.bmp"}, "Can't load image: \n"},
-                      MissingAsset{"Ship2", {"Ship2.bmp"}, "Can't load image 5: \n"},
-                      MissingAsset{"Asteroid", {"Asteroid.bmp"}, "Can't load image 2: \n"},
-                      MissingAsset{"Bonus", {"Bonus.bmp"}, "Can't load image 4: \n"},
-                      MissingAsset{"Ship2BeforeAsteroid",
-                                   {"Asteroid.bmp", "Ship2.bmp"},
-                                   "Can't load image 5: \n"}),
+    ::testing::Values(
+        MissingAsset{"Ship", {"Ship.bmp"}, "Can't load image: \nCouldn't open data/Ship.bmp"},
+        MissingAsset{"Ship2", {"Ship2.bmp"}, "Can't load image 5: \nCouldn't open data/Ship2.bmp"},
+        MissingAsset{
+            "Asteroid", {"Asteroid.bmp"}, "Can't load image 2: \nCouldn't open data/Asteroid.bmp"},
+        MissingAsset{"Bonus", {"Bonus.bmp"}, "Can't load image 4: \nCouldn't open data/Bonus.bmp"},
+        MissingAsset{"Ship2BeforeAsteroid",
+                     {"Asteroid.bmp", "Ship2.bmp"},
+                     "Can't load image 5: \nCouldn't open data/Ship2.bmp"}),
     [](const ::testing::TestParamInfo<MissingAsset>& info) {
         return std::string(info.param.name);
     });

@@ -28,6 +28,17 @@ var SternregenSdlFixes = {
     return 0;
   },
 
+  // The emulation numbers its streams by their place in a list whose first place stays empty,
+  // until releasing the last stream empties the whole list: the next stream is then number 0,
+  // which reads as null, a file that could not be opened. The first place stays empty here.
+  SDL_RWFromFile__deps: ['$SDL', '$Browser'],
+  SDL_RWFromFile: function(_name, mode) {
+    if (SDL.rwops.length === 0) SDL.rwops.push(null);
+    var name = UTF8ToString(_name);
+    SDL.rwops.push({ filename: name, mimetype: Browser.getMimetype(name) });
+    return SDL.rwops.length - 1;
+  },
+
   // The emulation ignores colour keys, so the sprites' (254, 254, 254) background would show.
   // The key is applied to the image's canvas once; the unkeyed pixels are kept so that the
   // key can be changed or removed again.

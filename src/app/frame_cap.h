@@ -9,6 +9,13 @@ struct FrameCap {
     std::int64_t periodUs = 0; // 0: no cap
     std::int64_t dueUs = 0;    // the earliest moment the next frame may be shown
     bool running = false;      // false until the first frame has set the schedule
+
+    // The flip's own pace, learnt from the time between the flips of frames the cap let go on
+    // at once: a display within a hair of the cap paces the game alone.
+    std::int64_t lastFlipUs = 0;
+    bool lastWentOn = false; // the frame before went on without a wait
+    int flipSamples = 0;
+    double flipIntervalUs = 0;
 };
 
 constexpr int defaultMaxFps = 60;

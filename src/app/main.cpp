@@ -4,15 +4,19 @@
 #include "app/frame_cap.h"
 #include "app/platform.h"
 #include "app/sdl_entry.h"
+#include "app/sound.h"
 #include "app/termination.h"
 #include "app/window_identity.h"
-#include "app/sound.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
 int main(int argc, char* argv[]) {
+    // A standard output whose reader has gone must not end the game unseen: the write fails
+    // instead, and a fatal message then goes to standard error.
+    std::signal(SIGPIPE, SIG_IGN);
     const CommandLine commandLine = parseCommandLine(argc, argv);
     for (const std::string& argument : commandLine.ignored) {
         std::cerr << "sternregen: ignoring the argument " << argument << "\n";

@@ -5,6 +5,7 @@
 #include "app/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "playfield/wrapping_ms.h"
 
 #include <iostream>
 
@@ -20,7 +21,7 @@ struct MenuEntry {
 // Busy wait on the clock: the wait ends at the first reading at least ms after the first.
 void waitWithoutSleeping(std::int32_t ms) {
     const std::int32_t start = readClockMs();
-    while (readClockMs() - ms < start) {
+    while (msBetween(start, readClockMs()) < ms) {
     }
 }
 
@@ -33,6 +34,7 @@ void MainMenu() {
         {renderText(font, "2-Zweispieler-Modus"), {400, 350, 0, 0}},
         {renderText(font, "3-Beenden"), {400, 400, 0, 0}},
     };
+    requireRendered(entries[0].image);
     bool finished = false;
 
     std::cout << "Programming and Graphics \n   Quellmar" << std::endl;

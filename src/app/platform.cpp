@@ -3,8 +3,9 @@
 #include "app/display_mode.h"
 #include "app/frame_cap.h"
 #include "app/sdl_pads.h"
-#include "app/termination.h"
 #include "app/sound.h"
+#include "app/termination.h"
+#include "playfield/wrapping_ms.h"
 
 #include <chrono>
 #include <thread>
@@ -15,8 +16,9 @@ const auto processStart = std::chrono::steady_clock::now();
 
 std::int32_t sdlReadClockMs() {
     const auto elapsed = std::chrono::steady_clock::now() - processStart;
-    return static_cast<std::int32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    // The 64-bit count wraps into the 32-bit counter the game reads, modulo 2^32.
+    return wrappedMs(static_cast<std::int64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
 }
 
 bool sdlDrainEvents() {

@@ -1,10 +1,23 @@
 #include "app/sprite.h"
 
+#include "app/bmp_claim.h"
 #include "app/errors.h"
 #include "app/images.h"
 
+#include <string>
+
 Sprite loadSprite(const char* path, const char* failureMessage) {
-    SDL_Surface* image = SDL_LoadBMP_RW(SDL_RWFromFile(path, "rb"), 1);
+    const std::string oversized = oversizedBmpClaim(path);
+    if (!oversized.empty()) {
+        fatalError(failureMessage, oversized.c_str());
+    }
+    // Tested on its own: given a null stream, the loader would replace the reason the file
+    // could not be opened with one about its argument.
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    if (file == nullptr) {
+        fatalError(failureMessage);
+    }
+    SDL_Surface* image = SDL_LoadBMP_RW(file, 1);
     if (image == nullptr) {
         fatalError(failureMessage);
     }

@@ -4,10 +4,12 @@
 #include "app/images.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
+constexpr const char* gameFontPath = "data/Oskalun.ttf";
 int openFonts = 0;
-}
+} // namespace
 
 void initText() {
     if (TTF_Init() == -1) {
@@ -16,7 +18,7 @@ void initText() {
 }
 
 TTF_Font* openGameFont(int pointSize) {
-    TTF_Font* font = TTF_OpenFont("data/Oskalun.ttf", pointSize);
+    TTF_Font* font = TTF_OpenFont(gameFontPath, pointSize);
     if (font == nullptr) {
         fatalError("Can't load font: \n");
     }
@@ -35,6 +37,14 @@ int openFontCount() {
 
 TextImage renderText(TTF_Font* font, const char* text) {
     return TextImage{trackImage(TTF_RenderText_Solid(font, text, textColour))};
+}
+
+void requireRendered(const TextImage& text) {
+    if (text.surface == nullptr) {
+        const std::string reason =
+            std::string(gameFontPath) + " renders no text: " + SDL_GetError();
+        fatalError("Can't load font: \n", reason.c_str());
+    }
 }
 
 TextImage renderNumber(TTF_Font* font, std::int32_t value, NumberBuffer& buffer,

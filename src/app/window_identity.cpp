@@ -1,5 +1,6 @@
 #include "app/window_identity.h"
 
+#include "app/bmp_claim.h"
 #include "app/sprite.h"
 
 #include <SDL.h>
@@ -21,7 +22,8 @@ void nameWindow() {
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", applicationId, 0);
     SDL_WM_SetCaption(windowTitle, windowTitle);
 
-    SDL_Surface* icon = SDL_LoadBMP(iconPath);
+    // A damaged header must not make SDL allocate what it claims here either.
+    SDL_Surface* icon = oversizedBmpClaim(iconPath).empty() ? SDL_LoadBMP(iconPath) : nullptr;
     if (icon == nullptr) {
         // Not worth ending the game for; a later fatal message must not show this reason.
         SDL_ClearError();

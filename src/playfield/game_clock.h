@@ -1,14 +1,19 @@
 #pragma once
 
+#include "playfield/wrapping_ms.h"
+
 #include <cstdint>
 #include <limits>
 
-// A game's own time. The readings come from the caller, so a frame can be replayed.
+// A game's own time. The readings come from the caller, so a frame can be replayed; a game
+// running while the millisecond counter wraps counts on as any other.
 struct GameClock {
     std::int32_t startMs = 0;
 
     void start(std::int32_t clockReading) { startMs = clockReading; }
-    std::int32_t elapsedMs(std::int32_t clockReading) const { return clockReading - startMs; }
+    std::int32_t elapsedMs(std::int32_t clockReading) const {
+        return msBetween(startMs, clockReading);
+    }
 };
 
 // Fires when frameMs - offset > threshold and the limit allows; each firing moves threshold

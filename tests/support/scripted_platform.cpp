@@ -1,6 +1,7 @@
 #include "support/scripted_platform.h"
 
 #include "app/frame_cap.h"
+#include "playfield/wrapping_ms.h"
 
 #include <algorithm>
 #include <array>
@@ -23,7 +24,7 @@ struct State {
 State state;
 
 std::int32_t virtualNowMs() {
-    return static_cast<std::int32_t>(state.nowUs / 1000);
+    return wrappedMs(state.nowUs / 1000);
 }
 
 void advanceMs(std::int32_t ms) {

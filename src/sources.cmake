@@ -8,6 +8,7 @@ set(STERNREGEN_GAME_SOURCES
     app/images.cpp
     app/main_menu.cpp
     app/platform.cpp
+    app/render_path.cpp
     app/sdl_entry.cpp
     app/sprite.cpp
     app/text.cpp

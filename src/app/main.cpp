@@ -1,5 +1,6 @@
 #include "app/frame_cap.h"
 #include "app/platform.h"
+#include "app/render_probe.h"
 #include "app/sdl_entry.h"
 
 #include <cstdlib>
@@ -12,6 +13,9 @@ int main(int argc, char* argv[]) {
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
     // it, would make the game too fast: the flip holds frames back to this rate.
     setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
+    // Where OpenGL is drawn by the processor, SDL's software path shows the same frame for a
+    // fraction of the processor time.
+    choosePresentPathForDisplay();
     runSdlMain(argc, argv);
     return 0;
 }

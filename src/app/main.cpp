@@ -14,8 +14,8 @@ int main(int argc, char* argv[]) {
     // it, would make the game too fast: the flip holds frames back to this rate.
     setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
     // Where OpenGL is drawn by the processor, SDL's software path shows the same frame for a
-    // fraction of the processor time.
-    choosePresentPathForDisplay();
+    // fraction of the processor time. The question runs while the menu gets ready.
+    startPresentPathChoice();
     runSdlMain(argc, argv);
     return 0;
 }

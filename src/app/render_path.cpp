@@ -44,6 +44,14 @@ bool isSoftwareRasteriser(const std::string& renderer) {
                        [&](const char* name) { return lower.find(name) != std::string::npos; });
 }
 
+bool probeNeeded(const RenderEnvironment& environment) {
+    return !isSet(environment.renderDriver) && !isSet(environment.framebufferAcceleration) &&
+           !namesDriver(environment.gameRender, "accelerated") &&
+           !namesDriver(environment.gameRender, "software") &&
+           !namesDriver(environment.videoDriver, "dummy") &&
+           !namesDriver(environment.videoDriver, "offscreen");
+}
+
 RenderChoice choosePresentPath(const RenderEnvironment& environment, RendererProbe (*probe)()) {
     const bool playerChose =
         isSet(environment.renderDriver) || isSet(environment.framebufferAcceleration);
@@ -63,8 +71,7 @@ RenderChoice choosePresentPath(const RenderEnvironment& environment, RendererPro
     if (namesDriver(environment.gameRender, "software")) {
         return softwareChoice();
     }
-    if (namesDriver(environment.videoDriver, "dummy") ||
-        namesDriver(environment.videoDriver, "offscreen")) {
+    if (!probeNeeded(environment)) {
         return choice;
     }
     const RendererProbe found = probe();
@@ -77,4 +84,20 @@ RenderChoice choosePresentPath(const RenderEnvironment& environment, RendererPro
     RenderChoice chosen = softwareChoice();
     chosen.warning = choice.warning;
     return chosen;
+}
+
+namespace {
+void (*presentPathSettler)() = nullptr;
+} // namespace
+
+void setPresentPathSettler(void (*settle)()) {
+    presentPathSettler = settle;
+}
+
+void settlePresentPath() {
+    void (*settle)() = presentPathSettler;
+    presentPathSettler = nullptr;
+    if (settle != nullptr) {
+        settle();
+    }
 }

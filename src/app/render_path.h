@@ -47,8 +47,16 @@ struct RenderChoice {
 // and swrast, and the like).
 bool isSoftwareRasteriser(const std::string& renderer);
 
+// Whether the choice needs the probe's answer at all.
+bool probeNeeded(const RenderEnvironment& environment);
+
 // The path to use. The player's own SDL settings always win; STERNREGEN_RENDER forces a path;
 // otherwise the probe, run only when its answer matters, tells a software rasteriser from a
 // GPU. A failed probe, or a display without OpenGL windows (dummy, offscreen), keeps SDL's
 // default.
 RenderChoice choosePresentPath(const RenderEnvironment& environment, RendererProbe (*probe)());
+
+// The desktop's probe runs beside the start of the game; the menu settles the path before it
+// first opens the display. Without a settler (headless, in the browser) nothing happens.
+void setPresentPathSettler(void (*settle)());
+void settlePresentPath();

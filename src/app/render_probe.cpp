@@ -1,7 +1,16 @@
 #include "app/render_probe.h"
 
-#include <dlfcn.h>
+#include "app/render_path.h"
 
+#include <dlfcn.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -15,15 +24,14 @@ constexpr std::uint32_t sdl2WindowOpenGL = 0x2;
 constexpr std::uint32_t sdl2WindowHidden = 0x8;
 constexpr unsigned glRenderer = 0x1F01;
 
+// A probe that has not answered by then counts as failed; it usually takes under 100 ms.
+constexpr int probeTimeoutMs = 2000;
+
 struct Sdl2 {
     int (*initSubSystem)(std::uint32_t);
-    void (*quitSubSystem)(std::uint32_t);
     void* (*createWindow)(const char*, int, int, int, int, std::uint32_t);
-    void (*destroyWindow)(void*);
     void* (*createContext)(void*);
-    void (*deleteContext)(void*);
     void* (*getProcAddress)(const char*);
-    void (*clearError)();
 };
 
 template <typename Function> bool resolve(void* library, const char* name, Function& function) {
@@ -37,70 +45,130 @@ bool loadSdl2(Sdl2& sdl) {
         return false;
     }
     const bool complete = resolve(library, "SDL_InitSubSystem", sdl.initSubSystem) &&
-                          resolve(library, "SDL_QuitSubSystem", sdl.quitSubSystem) &&
                           resolve(library, "SDL_CreateWindow", sdl.createWindow) &&
-                          resolve(library, "SDL_DestroyWindow", sdl.destroyWindow) &&
                           resolve(library, "SDL_GL_CreateContext", sdl.createContext) &&
-                          resolve(library, "SDL_GL_DeleteContext", sdl.deleteContext) &&
-                          resolve(library, "SDL_GL_GetProcAddress", sdl.getProcAddress) &&
-                          resolve(library, "SDL_ClearError", sdl.clearError);
+                          resolve(library, "SDL_GL_GetProcAddress", sdl.getProcAddress);
     // The handle only counts up the reference that the SDL 1.2 layer holds.
     dlclose(library);
     return complete;
 }
 
-RendererProbe askRenderer(const Sdl2& sdl) {
-    RendererProbe probe;
-    void* window = sdl.createWindow("", 0, 0, 1, 1, sdl2WindowOpenGL | sdl2WindowHidden);
-    if (window == nullptr) {
-        probe.outcome = RendererProbe::noOpenGL;
-        return probe;
+char digitOf(RendererProbe::Outcome outcome) {
+    return static_cast<char>('0' + outcome);
+}
+
+// The probe's answer as one line: the outcome's digit, then the renderer string. Nothing is
+// cleaned up: the child ends right after, and the display server drops its window then.
+std::string askRenderer() {
+    Sdl2 sdl{};
+    if (!loadSdl2(sdl) || sdl.initSubSystem(sdl2InitVideo) != 0) {
+        return {digitOf(RendererProbe::failed), '\n'};
     }
-    void* context = sdl.createContext(window);
+    void* window = sdl.createWindow("", 0, 0, 1, 1, sdl2WindowOpenGL | sdl2WindowHidden);
+    void* context = window != nullptr ? sdl.createContext(window) : nullptr;
     using GetString = const unsigned char* (*)(unsigned);
     const auto getString = reinterpret_cast<GetString>(sdl.getProcAddress("glGetString"));
     const unsigned char* renderer =
         context != nullptr && getString != nullptr ? getString(glRenderer) : nullptr;
     if (renderer == nullptr) {
-        probe.outcome = RendererProbe::noOpenGL;
-    } else {
-        probe.outcome = RendererProbe::found;
-        probe.renderer = reinterpret_cast<const char*>(renderer);
+        return {digitOf(RendererProbe::noOpenGL), '\n'};
     }
-    if (context != nullptr) {
-        sdl.deleteContext(context);
-    }
-    sdl.destroyWindow(window);
-    return probe;
+    std::string line =
+        digitOf(RendererProbe::found) + std::string(reinterpret_cast<const char*>(renderer));
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line + '\n';
 }
 
-} // namespace
+// The child's one line, or nothing when it ends without one or takes longer than
+// probeTimeoutMs.
+std::string readAnswer(int from) {
+    std::string line;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(probeTimeoutMs);
+    while (line.empty() || line.back() != '\n') {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{from, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            return std::string();
+        }
+        char buffer[256];
+        const ssize_t got = read(from, buffer, sizeof buffer);
+        if (got == 0 || (got < 0 && errno != EINTR)) {
+            return std::string();
+        }
+        line.append(buffer, static_cast<size_t>(got > 0 ? got : 0));
+    }
+    line.pop_back();
+    return line;
+}
 
-RendererProbe probeOpenGLRenderer() {
-    Sdl2 sdl{};
-    if (!loadSdl2(sdl)) {
+// The probe under way: its child and the read end of its answer.
+pid_t probeChild = -1;
+int probeAnswer = -1;
+
+RenderEnvironment currentEnvironment() {
+    return RenderEnvironment{std::getenv("SDL_RENDER_DRIVER"),
+                             std::getenv("SDL_FRAMEBUFFER_ACCELERATION"),
+                             std::getenv("SDL_VIDEODRIVER"), std::getenv("STERNREGEN_RENDER")};
+}
+
+// In a child process, so that it runs while the menu gets ready: the OpenGL libraries also
+// stay mapped once loaded (tens of MiB with a software rasteriser), and a driver that crashes
+// or hangs takes only the child with it.
+void startProbe() {
+    int answer[2];
+    if (pipe(answer) != 0) {
+        return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(answer[0]);
+        const std::string line = askRenderer();
+        const ssize_t written = write(answer[1], line.data(), line.size());
+        _exit(written == static_cast<ssize_t>(line.size()) ? 0 : 1);
+    }
+    close(answer[1]);
+    if (child < 0) {
+        close(answer[0]);
+        return;
+    }
+    probeChild = child;
+    probeAnswer = answer[0];
+}
+
+RendererProbe finishProbe() {
+    if (probeChild < 0) {
         return RendererProbe{};
     }
+    const std::string line = readAnswer(probeAnswer);
+    close(probeAnswer);
+    kill(probeChild, SIGKILL);
+    waitpid(probeChild, nullptr, 0);
+    probeChild = -1;
     RendererProbe probe;
-    if (sdl.initSubSystem(sdl2InitVideo) == 0) {
-        probe = askRenderer(sdl);
-        sdl.quitSubSystem(sdl2InitVideo);
+    if (!line.empty() && line[0] >= '0' && line[0] <= digitOf(RendererProbe::found)) {
+        probe.outcome = static_cast<RendererProbe::Outcome>(line[0] - '0');
+        probe.renderer = line.substr(1);
     }
-    // What went wrong here is no failure of the game's, and must not stand in SDL's error text.
-    sdl.clearError();
     return probe;
 }
 
-void choosePresentPathForDisplay() {
-    const RenderChoice choice = choosePresentPath(
-        RenderEnvironment{std::getenv("SDL_RENDER_DRIVER"),
-                          std::getenv("SDL_FRAMEBUFFER_ACCELERATION"),
-                          std::getenv("SDL_VIDEODRIVER"), std::getenv("STERNREGEN_RENDER")},
-        probeOpenGLRenderer);
+void settleFromProbe() {
+    const RenderChoice choice = choosePresentPath(currentEnvironment(), finishProbe);
     if (!choice.warning.empty()) {
         std::cerr << choice.warning << std::endl;
     }
     for (const EnvironmentSetting& setting : choice.settings) {
         setenv(setting.name.c_str(), setting.value.c_str(), 1);
     }
+}
+
+} // namespace
+
+void startPresentPathChoice() {
+    if (probeNeeded(currentEnvironment())) {
+        startProbe();
+    }
+    setPresentPathSettler(settleFromProbe);
 }

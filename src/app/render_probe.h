@@ -1,12 +1,7 @@
 #pragma once
 
-#include "app/render_path.h"
-
-// Asks OpenGL for its renderer string through SDL 2, which the SDL 1.2 layer has loaded, in a
-// hidden window that lives only for the question. Leaves SDL 2's video as it found it.
-RendererProbe probeOpenGLRenderer();
-
-// Chooses the present path from the environment (probing only when that matters) and sets
-// what it needs there, where SDL reads it when the display opens. Call it before the first
-// opening; every later one then uses the same path.
-void choosePresentPathForDisplay();
+// Where the present path depends on OpenGL's renderer, starts asking it: a child process opens
+// a hidden window through SDL 2, which the SDL 1.2 layer has loaded, and reads GL_RENDERER.
+// settlePresentPath then waits for the answer and sets what the chosen path needs, where SDL
+// reads it when the display opens. Call it before SDL opens any window.
+void startPresentPathChoice();

@@ -113,8 +113,10 @@ double largest(const std::vector<double>& values) {
 }
 
 void registerFrameBenchmark(const char* name, void (*run)(benchmark::State&), int frames) {
+    // The whole process's time: on a real display the renderer may draw in threads of its own.
     benchmark::RegisterBenchmark(name, run)
         ->Iterations(frames)
+        ->MeasureProcessCPUTime()
         ->Unit(benchmark::kMicrosecond)
         ->ComputeStatistics("min", smallest)
         ->ComputeStatistics("max", largest);

@@ -3,6 +3,7 @@
 #include "app/render_path.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -124,6 +125,11 @@ void startProbe() {
     const pid_t child = fork();
     if (child == 0) {
         close(answer[0]);
+        // The libraries' complaints about a missing display or driver are no news to the player.
+        const int nowhere = open("/dev/null", O_WRONLY);
+        if (nowhere >= 0) {
+            dup2(nowhere, STDERR_FILENO);
+        }
         const std::string line = askRenderer();
         const ssize_t written = write(answer[1], line.data(), line.size());
         _exit(written == static_cast<ssize_t>(line.size()) ? 0 : 1);

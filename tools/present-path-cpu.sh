@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # The processor time of the game at 60 frames a second on each present path under Xvfb,
-# whose OpenGL is llvmpipe, beside a bare loop that draws the match's frame straight on SDL
+# whose OpenGL is llvmpipe, with openbox managing the full-screen window, beside a bare loop that draws the match's frame straight on SDL
 # (the frame benchmark's baseline). Prints one line per measurement: the path, the screen, what
 # ran, and its CPU as a share of one core over the measured seconds, with the game's thread
 # count and peak resident memory and the bare loop's frame rate.
 #   tools/present-path-cpu.sh build/bench   # a Release build with the sternregen and frame_cost targets
 set -euo pipefail
 cd "$(dirname "$0")/.."
+command -v openbox >/dev/null || { echo "needs openbox (apt-get install openbox)" >&2; exit 1; }
 build=$1
 seconds=${SECONDS_MEASURED:-10}
 scratch=$(mktemp -d)
 xvfb=""
+manager=""
 running=""
 cleanup() {
     [ -n "$running" ] && kill -KILL "$running" 2>/dev/null
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$scratch"
@@ -45,9 +48,16 @@ start_display() {
         sleep 0.1
     done
     export DISPLAY=":$(cat "$scratch/display")"
+    # Without a window manager a full-screen window keeps its 1024 x 768 on a larger screen.
+    openbox >/dev/null 2>&1 &
+    manager=$!
+    sleep 1
 }
 
 stop_display() {
+    kill "$manager"
+    wait "$manager" 2>/dev/null || true
+    manager=""
     kill "$xvfb"
     wait "$xvfb" 2>/dev/null || true
     xvfb=""

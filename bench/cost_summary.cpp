@@ -33,13 +33,13 @@ void printCostSummary(const std::map<std::string, FrameCost>& costs) {
     std::printf("\nCPU time per frame, median of the runs (min-max):\n");
     for (const char* mode : {"SinglePlayer", "Match"}) {
         const auto frame = costs.find(std::string(mode) + "/Frame");
-        const auto drawing = costs.find(std::string(mode) + "/DrawingOnly");
-        if (frame == costs.end() || drawing == costs.end()) {
+        const auto baseline = costs.find(std::string(mode) + "/Baseline");
+        if (frame == costs.end() || baseline == costs.end()) {
             continue;
         }
         const FrameCost& f = frame->second;
-        const FrameCost& d = drawing->second;
-        std::printf("%-13s frame %.1f us (%.1f-%.1f), drawing only %.1f us (%.1f-%.1f), "
+        const FrameCost& d = baseline->second;
+        std::printf("%-13s frame %.1f us (%.1f-%.1f), baseline %.1f us (%.1f-%.1f), "
                     "ratio %.3f\n",
                     mode, f.median, f.min, f.max, d.median, d.min, d.max, f.median / d.median);
     }

@@ -24,5 +24,5 @@ class CostSummaryReporter : public benchmark::ConsoleReporter {
     bool failed = false;                    // a run ended with an error
 };
 
-// "<mode>: frame ..., drawing only ..., ratio ..." for each mode, then the peak resident memory.
+// "<mode>: frame ..., baseline ..., ratio ..." for each mode, then the peak resident memory.
 void printCostSummary(const std::map<std::string, FrameCost>& costs);

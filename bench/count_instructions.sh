@@ -1,30 +1,61 @@
 #!/usr/bin/env bash
-# Instructions per frame of each mode and of the drawing alone that it needs, counted by
-# valgrind's callgrind inside the frame procedures only. Unlike time, the count hardly moves
-# with the load of the machine.
-#   bench/count_instructions.sh build/bench/bench/frame_cost [frames]
+# Instructions per frame of each mode and of its baseline, the same frame written straight
+# against SDL, counted by valgrind's callgrind inside the frame procedures only. Unlike time,
+# the count hardly moves with the load of the machine. With --check, ends with status 1 when a
+# mode's frame costs more than 1.05 times its baseline.
+#   bench/count_instructions.sh [--check] build/bench/bench/frame_cost [frames]
 set -euo pipefail
+check=false
+if [ "${1:-}" = --check ]; then
+    check=true
+    shift
+fi
 program=$1
 frames=${2:-300}
+highest_ratio=1.05
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# Instructions per frame of one benchmark, counted only inside the given function.
-per_frame() {
-    valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.out" \
-        --toggle-collect="$2(*" "$program" --frames="$frames" --benchmark_repetitions=1 \
-        --benchmark_filter="^$1/" >/dev/null 2>"$scratch/log"
+# Counts one benchmark's instructions inside the given function into $scratch/<name>.count.
+count() {
+    local log="$scratch/${1//\//-}.log"
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect="$2(*" \
+        "$program" --frames="$frames" --benchmark_repetitions=1 --benchmark_filter="^$1/" \
+        >/dev/null 2>"$log" || { cat "$log" >&2; return 1; }
     local collected
-    collected=$(sed -n 's/.*Collected : \([0-9]*\)$/\1/p' "$scratch/log")
-    echo $((collected / frames))
+    collected=$(sed -n 's/.*Collected : \([0-9]*\)$/\1/p' "$log")
+    if [ "${collected:-0}" -eq 0 ]; then
+        echo "no instructions counted in $2 for $1" >&2
+        return 1
+    fi
+    echo "$collected" >"${log%.log}.count"
 }
 
-for mode in SinglePlayer:playSinglePlayerFrame:drawOnlySinglePlayerFrame \
-    Match:playTwoPlayerFrame:drawOnlyMatchFrame; do
-    IFS=: read -r name frame drawing <<<"$mode"
-    whole=$(per_frame "$name/Frame" "$frame")
-    alone=$(per_frame "$name/DrawingOnly" "$drawing")
-    awk -v name="$name" -v whole="$whole" -v alone="$alone" 'BEGIN {
-        printf "%-13s frame %d instructions, drawing only %d, ratio %.3f\n",
-            name, whole, alone, whole / alone }'
+# The four runs side by side: each is one process of its own.
+pids=()
+for run in SinglePlayer/Frame:playSinglePlayerFrame SinglePlayer/Baseline:playBaselineFrame \
+    Match/Frame:playTwoPlayerFrame Match/Baseline:playBaselineFrame; do
+    count "${run%%:*}" "${run#*:}" &
+    pids+=($!)
 done
+for pid in "${pids[@]}"; do
+    wait "$pid" || exit 1
+done
+
+status=0
+for mode in SinglePlayer Match; do
+    whole=$(($(cat "$scratch/$mode-Frame.count") / frames))
+    alone=$(($(cat "$scratch/$mode-Baseline.count") / frames))
+    awk -v name="$mode" -v whole="$whole" -v alone="$alone" -v highest="$highest_ratio" 'BEGIN {
+        ratio = whole / alone
+        above = (ratio > highest) ? " (above " highest ")" : ""
+        printf "%-13s frame %d instructions, baseline %d, ratio %.3f%s\n", name, whole, alone,
+            ratio, above }'
+    if awk -v whole="$whole" -v alone="$alone" -v highest="$highest_ratio" \
+        'BEGIN { exit !(whole / alone > highest) }'; then
+        status=1
+    fi
+done
+if $check; then
+    exit "$status"
+fi

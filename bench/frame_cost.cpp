@@ -1,15 +1,18 @@
-// What a frame of each mode costs beside the drawing alone that it needs: the real frame
-// procedures and the real data/ folder on the scripted platform, headless on the dummy video
-// driver. Prints both costs per frame, their ratio and the peak resident memory.
+// What a frame of each mode costs beside a frame written straight against SDL that shows the
+// same (bench/baseline.cpp): the real frame procedures and the real data/ folder, headless on
+// the dummy video driver, with the game's own event polling, flip, frame cap and sync setting.
+// Prints both costs per frame, their ratio and the peak resident memory.
 //
 //   frame_cost [--frames=N] [Google Benchmark's own flags]
 
+#include "baseline.h"
 #include "cost_summary.h"
-#include "drawing_only.h"
 
+#include "app/frame_cap.h"
+#include "app/platform.h"
 #include "app/text.h"
-#include "playfield/game_random.h"
-#include "support/scripted_platform.h"
+#include "modes/single_player_game.h"
+#include "modes/two_player_game.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -24,21 +27,37 @@
 
 namespace {
 
-// 48 s of virtual play at 16 ms a frame; the match's countdown would decide it after some 51 s.
+// 48 s of play at 16 ms a frame; the match's countdown would decide it after some 51 s.
 constexpr int maxFrames = 3000;
+constexpr int defaultFrames = 300;
 constexpr int defaultRuns = 5;
+constexpr std::int32_t frameMs = 16;
 
-// 16 ms a frame, the pace of 60 frames a second: the frame's 1 ms pause and a 15 ms flip that
-// shows the frame through the dummy driver for real.
-Script benchScript() {
-    Script script;
-    script.flipCostMs = 15;
-    script.onFlip = [](SDL_Surface* screen) { SDL_Flip(screen); };
-    return script;
+int maxFps = defaultMaxFps;
+
+// The game's clock moves 16 ms a frame, the pace of 60 frames a second, so its timers fire at
+// the same frames in every run, however slowly the frames run (under valgrind, say). Events,
+// keys, the pause and the flip with its frame cap are the game's own.
+std::int32_t virtualMs = 0;
+
+std::int32_t readVirtualClockMs() {
+    return virtualMs;
+}
+
+void flipAndMoveClock(SDL_Surface* screen) {
+    sdlPlatform().flipScreen(screen);
+    virtualMs += frameMs;
+}
+
+Platform benchPlatform() {
+    Platform platform = sdlPlatform();
+    platform.readClockMs = readVirtualClockMs;
+    platform.flipScreen = flipAndMoveClock;
+    return platform;
 }
 
 void singlePlayerFrames(benchmark::State& state) {
-    ScriptedPlatform platform(benchScript());
+    setPlatform(benchPlatform());
     SinglePlayerGameState game;
     startSinglePlayerGame(game);
     for (auto _ : state) {
@@ -49,22 +68,12 @@ void singlePlayerFrames(benchmark::State& state) {
         game.explosionPos.reset();
     }
     endSinglePlayerGame(game);
-}
-
-void singlePlayerDrawing(benchmark::State& state) {
-    ScriptedPlatform platform(benchScript());
-    SinglePlayerGameState game;
-    startSinglePlayerGame(game);
-    spawnBonus(game.bonus, gameRandom); // on the screen, so that it is drawn
-    for (auto _ : state) {
-        drawOnlySinglePlayerFrame(game);
-    }
-    endSinglePlayerGame(game);
+    setPlatform(sdlPlatform());
 }
 
 // No key is held, so only the countdown could end the match, and the frames end before it.
 void matchFrames(benchmark::State& state) {
-    ScriptedPlatform platform(benchScript());
+    setPlatform(benchPlatform());
     TwoPlayerGameState game;
     startTwoPlayerGame(game);
     for (auto _ : state) {
@@ -74,17 +83,26 @@ void matchFrames(benchmark::State& state) {
         state.SkipWithError("the match ended before its frames were played");
     }
     endTwoPlayerGame(game);
+    setPlatform(sdlPlatform());
 }
 
-void matchDrawing(benchmark::State& state) {
-    ScriptedPlatform platform(benchScript());
-    TwoPlayerGameState game;
-    startTwoPlayerGame(game);
-    spawnBonus(game.bonus, gameRandom);
-    for (auto _ : state) {
-        drawOnlyMatchFrame(game);
+void baselineFrames(benchmark::State& state, bool match) {
+    Baseline baseline;
+    if (!startBaseline(baseline, match, maxFps)) {
+        state.SkipWithError("the baseline could not start");
+        return;
     }
-    endTwoPlayerGame(game);
+    for (auto _ : state) {
+        playBaselineFrame(baseline);
+    }
+    endBaseline(baseline);
+}
+
+void singlePlayerBaseline(benchmark::State& state) {
+    baselineFrames(state, false);
+}
+void matchBaseline(benchmark::State& state) {
+    baselineFrames(state, true);
 }
 
 double smallest(const std::vector<double>& values) {
@@ -95,8 +113,10 @@ double largest(const std::vector<double>& values) {
 }
 
 void registerFrameBenchmark(const char* name, void (*run)(benchmark::State&), int frames) {
+    // The whole process's time: on a real display the renderer may draw in threads of its own.
     benchmark::RegisterBenchmark(name, run)
         ->Iterations(frames)
+        ->MeasureProcessCPUTime()
         ->Unit(benchmark::kMicrosecond)
         ->ComputeStatistics("min", smallest)
         ->ComputeStatistics("max", largest);
@@ -104,7 +124,7 @@ void registerFrameBenchmark(const char* name, void (*run)(benchmark::State&), in
 
 // Takes --frames=N out of the arguments; 0 when it is not a number from 1 to maxFrames.
 int takeFrameCount(std::vector<char*>& args) {
-    int frames = maxFrames;
+    int frames = defaultFrames;
     constexpr const char* flag = "--frames=";
     for (auto it = args.begin(); it != args.end();) {
         if (std::strncmp(*it, flag, std::strlen(flag)) != 0) {
@@ -130,6 +150,10 @@ bool hasFlag(const std::vector<char*>& args, const std::string& flag) {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // What the process entry sets for every frame of the game.
+    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
+    maxFps = maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"));
+    setFrameRateCap(maxFps);
 
     std::vector<char*> args(argv, argv + argc);
     const int frames = takeFrameCount(args);
@@ -138,7 +162,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Several runs, in random order across the benchmarks, so that a change in the machine's
-    // load falls on a frame and its drawing alike.
+    // load falls on a frame and its baseline alike.
     std::string runs = "--benchmark_repetitions=" + std::to_string(defaultRuns);
     std::string interleaving = "--benchmark_enable_random_interleaving=true";
     if (!hasFlag(args, "--benchmark_repetitions")) {
@@ -165,9 +189,9 @@ int main(int argc, char** argv) {
     initText();
 
     registerFrameBenchmark("SinglePlayer/Frame", singlePlayerFrames, frames);
-    registerFrameBenchmark("SinglePlayer/DrawingOnly", singlePlayerDrawing, frames);
+    registerFrameBenchmark("SinglePlayer/Baseline", singlePlayerBaseline, frames);
     registerFrameBenchmark("Match/Frame", matchFrames, frames);
-    registerFrameBenchmark("Match/DrawingOnly", matchDrawing, frames);
+    registerFrameBenchmark("Match/Baseline", matchBaseline, frames);
 
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());

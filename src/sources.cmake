@@ -13,6 +13,7 @@ set(STERNREGEN_GAME_SOURCES
     app/main_menu.cpp
     app/platform.cpp
     app/printable.cpp
+    app/render_path.cpp
     app/sdl_entry.cpp
     app/sdl_pads.cpp
     app/sound.cpp

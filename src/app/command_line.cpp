@@ -47,9 +47,16 @@ const char* const usageText =
     "  W S D A       steer ship 2 up, down, right and left\n"
     "  Escape        leave a running game; the menu comes back after 3 seconds\n"
     "  Alt+Enter     switch between a window and the whole screen\n"
+    "  M             switch the sound off and on again\n"
+    "Gamepads: the first steers ship 1, the second ship 2 (after key 1 every pad steers the\n"
+    "ship); the stick or the d-pad steer, A, B and Y act as 1, 2 and 3, Start or Back as Escape.\n"
     "\n"
     "Environment:\n"
     "  STERNREGEN_MAX_FPS          most frames a second, 1 to 1000; 0: no cap (default 60)\n"
+    "  STERNREGEN_SOUND            0: start silent\n"
+    "  STERNREGEN_RENDER           accelerated or software: how frames reach the screen;\n"
+    "                              unset: software where OpenGL runs on the processor\n"
     "  SDL12COMPAT_SYNC_TO_VBLANK  1: the flip waits for the screen's refresh (the default);\n"
     "                              0: it does not\n"
-    "  SDL12COMPAT_WINDOW_SCALING  the window's scale; unset: fitted to the screen\n";
+    "  SDL12COMPAT_WINDOW_SCALING  the window's scale; unset: fitted to the screen\n"
+    "  SDL12COMPAT_USE_GAME_CONTROLLERS  0: pads without SDL's one layout of buttons\n";

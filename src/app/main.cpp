@@ -3,6 +3,7 @@
 #include "app/display_mode.h"
 #include "app/frame_cap.h"
 #include "app/platform.h"
+#include "app/render_probe.h"
 #include "app/sdl_entry.h"
 #include "app/sound.h"
 #include "app/termination.h"
@@ -40,6 +41,9 @@ int main(int argc, char* argv[]) {
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
     // it, would make the game too fast: the flip holds frames back to this rate.
     setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
+    // Where OpenGL is drawn by the processor, SDL's software path shows the same frame for a
+    // fraction of the processor time. The question runs while the menu gets ready.
+    startPresentPathChoice();
     catchTerminationSignals();
     guardDisplayConnection();
     nameWindow();

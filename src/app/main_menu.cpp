@@ -2,6 +2,7 @@
 
 #include "app/display.h"
 #include "app/platform.h"
+#include "app/render_path.h"
 #include "app/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
@@ -39,6 +40,7 @@ void MainMenu() {
 
     std::cout << "Programming and Graphics \n   Quellmar" << std::endl;
     waitWithoutSleeping(creditsPauseMs);
+    settlePresentPath();
     openDisplay();
 
     while (!finished) {

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The processor time of the game at 60 frames a second on each present path under Xvfb,
+# whose OpenGL is llvmpipe, with openbox managing the full-screen window, beside a bare loop that draws the match's frame straight on SDL
+# (the frame benchmark's baseline). Prints one line per measurement: the path, the screen, what
+# ran, and its CPU as a share of one core over the measured seconds, with the game's thread
+# count and peak resident memory and the bare loop's frame rate.
+#   tools/present-path-cpu.sh build/bench   # a Release build with the sternregen and frame_cost targets
+set -euo pipefail
+cd "$(dirname "$0")/.."
+command -v openbox >/dev/null || { echo "needs openbox (apt-get install openbox)" >&2; exit 1; }
+build=$1
+seconds=${SECONDS_MEASURED:-10}
+scratch=$(mktemp -d)
+xvfb=""
+manager=""
+running=""
+cleanup() {
+    [ -n "$running" ] && kill -KILL "$running" 2>/dev/null
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# CPU of process PID over the measured seconds, in % of one core.
+measure() {
+    local before after
+    before=$(ticks "$1")
+    sleep "$seconds"
+    after=$(ticks "$1")
+    awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
+        'BEGIN { printf "%.0f %%", 100 * t / hz / s }'
+}
+
+details() {
+    echo "$(awk '/^Threads/ { print $2 }' "/proc/$1/status") threads," \
+        "$(awk '/^VmHWM/ { printf "%.0f MiB", $2 / 1024 }' "/proc/$1/status")"
+}
+
+start_display() {
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$scratch/display" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(cat "$scratch/display")"
+    # Without a window manager a full-screen window keeps its 1024 x 768 on a larger screen.
+    openbox >/dev/null 2>&1 &
+    manager=$!
+    sleep 1
+}
+
+stop_display() {
+    kill "$manager"
+    wait "$manager" 2>/dev/null || true
+    manager=""
+    kill "$xvfb"
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=""
+    : >"$scratch/display"
+}
+
+for screen in 1024x768 1920x1080; do
+    start_display "$screen"
+    for path in software accelerated; do
+        env STERNREGEN_RENDER=$path "$build/sternregen" >/dev/null 2>&1 &
+        running=$!
+        sleep 3
+        echo "$path $screen game menu: $(measure "$running"), $(details "$running")"
+        xdotool key 2
+        sleep 2
+        echo "$path $screen game match: $(measure "$running"), $(details "$running")"
+        kill -KILL "$running"
+        wait "$running" 2>/dev/null || true
+
+        settings=()
+        [ "$path" = software ] && settings=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
+        # Its own report gives the wall and processor time per frame.
+        env "${settings[@]}" SDL_VIDEODRIVER=x11 "$build/bench/frame_cost" \
+            --frames=$((seconds * 60)) --benchmark_filter='^Match/Baseline/' \
+            --benchmark_repetitions=1 2>/dev/null | awk -v what="$path $screen bare loop" '
+            /^Match\/Baseline/ { printf "%s: %.0f %%, %.1f frames a second\n", what,
+                100 * $4 / $2, 1000000 / $2 }'
+    done
+    stop_display
+done

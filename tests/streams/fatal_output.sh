@@ -42,7 +42,11 @@ check() {
     if [ -n "$want_out" ] || [[ $name == file* ]]; then
         [[ $(cat "$dir/stdout") == $want_out ]] || fail "$name: standard output was '$(cat "$dir/stdout")'"
     fi
-    [[ $(cat "$dir/stderr") == $want_err ]] || fail "$name: standard error was '$(cat "$dir/stderr")'"
+    # Without data/ the sounds are missing too; the game's one line about that is not the
+    # message under test.
+    local err
+    err=$(grep -v '^sternregen: playing without sound: ' "$dir/stderr")
+    [[ $err == $want_err ]] || fail "$name: standard error was '$(cat "$dir/stderr")'"
 }
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

@@ -1,7 +1,7 @@
 #include "app/bmp_claim.h"
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 
 namespace {
 
@@ -34,15 +34,20 @@ std::int64_t magnitude(std::int64_t value) {
 } // namespace
 
 std::string oversizedBmpClaim(const char* path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
+    // C's streams rather than file streams, which would add some 10 KB to the program that
+    // every visitor of the page downloads.
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
         return "";
     }
-    const std::int64_t fileSize = file.tellg();
-    file.seekg(0);
     unsigned char header[readBytes] = {};
-    file.read(reinterpret_cast<char*>(header), readBytes);
-    const std::streamsize got = file.gcount();
+    const std::int64_t got = static_cast<std::int64_t>(std::fread(header, 1, readBytes, file));
+    const bool sized = std::fseek(file, 0, SEEK_END) == 0;
+    const std::int64_t fileSize = sized ? std::ftell(file) : -1;
+    std::fclose(file);
+    if (fileSize < 0) {
+        return "";
+    }
     if (got < fileHeaderBytes + 4 || header[0] != 'B' || header[1] != 'M') {
         return "";
     }

@@ -2,18 +2,17 @@
 // life. A game, or the credits' wait, that runs across the wrap must count its time as one
 // that does not (the sanitizer build stops at any overflow on the way).
 
-#include "app/main_menu.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
 #include "playfield/game_clock.h"
 #include "playfield/wrapping_ms.h"
 #include "support/asset_folder.h"
 #include "support/scripted_platform.h"
+#include "support/whole_program.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iostream>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -164,11 +163,7 @@ TEST_F(ClockWrapTest, TheCreditsWaitAcrossTheWrapLasts300Ms) {
     ScriptedPlatform platform(script);
     running = &platform;
     std::ostringstream credits;
-    std::streambuf* console = std::cout.rdbuf(credits.rdbuf());
-    char name[] = "sternregen";
-    char* argv[] = {name, nullptr};
-    SDL_main(1, argv);
-    std::cout.rdbuf(console);
+    runWholeProgram(credits);
 
     ASSERT_EQ(flipsAfterMs.size(), 1u);
     EXPECT_GE(flipsAfterMs[0], 300);

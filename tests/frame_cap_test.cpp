@@ -1,15 +1,14 @@
 #include "app/frame_cap.h"
 
-#include "app/main_menu.h"
 #include "support/asset_folder.h"
 #include "support/scripted_platform.h"
+#include "support/whole_program.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -317,11 +316,7 @@ TEST(FrameCapTest, PacesTheMenuAndAGameInVirtualTime) {
     ScriptedPlatform platform(script);
     running = &platform;
     std::ostringstream credits;
-    std::streambuf* console = std::cout.rdbuf(credits.rdbuf());
-    char name[] = "sternregen";
-    char* argv[] = {name, nullptr};
-    SDL_main(1, argv);
-    std::cout.rdbuf(console);
+    runWholeProgram(credits);
 
     const auto framesBetween = [&](std::int32_t fromMs, std::int32_t untilMs) {
         return std::count_if(flipsAtMs.begin(), flipsAtMs.end(),

@@ -4,6 +4,7 @@
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 #include "support/scripted_platform.h"
+#include "support/whole_program.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,7 @@ class MainMenuTest : public ::testing::Test {
             menuFrames.push_back(looksLikeMenu(screen));
         };
         ScriptedPlatform platform(std::move(script));
-        std::streambuf* console = std::cout.rdbuf(output.rdbuf());
-        char name[] = "sternregen";
-        char* argv[] = {name, nullptr};
-        const int status = SDL_main(1, argv);
-        std::cout.rdbuf(console);
+        const int status = runWholeProgram(output);
         flips = platform.flips();
         pauses = platform.pauses();
         return status;
@@ -164,15 +161,12 @@ TEST_F(MainMenuTest, AnImpossibleVideoDriverEndsWithItsMessage) {
 // The program as a death test runs it: credits, messages and a note of every shown frame all go
 // to standard error, where the test reads them.
 void runProgramShowingFrames() {
-    std::cout.rdbuf(std::cerr.rdbuf());
     Script script;
     script.clockReadCostMs = 1;
     script.onFlip = [](SDL_Surface*) { std::cerr << "\na frame was shown"; };
     script.quitRequests = {2000}; // should the program get as far as its menu
     ScriptedPlatform platform(script);
-    char name[] = "sternregen";
-    char* argv[] = {name, nullptr};
-    SDL_main(1, argv);
+    runWholeProgram(std::cerr);
 }
 
 // The shipped font cut down and with its outlines overwritten (tests/fixtures): it opens, but

@@ -1,13 +1,12 @@
-#include "app/main_menu.h"
-
 #include "app/gamepad.h"
+
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 #include "support/scripted_platform.h"
+#include "support/whole_program.h"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <sstream>
 #include <vector>
 
@@ -123,11 +122,7 @@ TEST(PadPlayTest, TwoPadsAloneChooseSteerAndLeaveBothModes) {
     };
     ScriptedPlatform platform(script);
     std::ostringstream output;
-    std::streambuf* console = std::cout.rdbuf(output.rdbuf());
-    char name[] = "sternregen";
-    char* argv[] = {name, nullptr};
-    const int status = SDL_main(1, argv);
-    std::cout.rdbuf(console);
+    const int status = runWholeProgram(output);
 
     EXPECT_EQ(status, 0);
     ASSERT_EQ(step, quit) << "the pads did not get through both modes";

@@ -1,13 +1,12 @@
-#include "app/main_menu.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
 #include "support/asset_folder.h"
 #include "support/scripted_platform.h"
+#include "support/whole_program.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -262,11 +261,7 @@ TEST_F(SoundCues, KeysOneAndTwoInTheMenuSoundBeforeTheirGames) {
     script.quitRequests = {startMs + 500, startMs + 4000};
     ScriptedPlatform platform(std::move(script));
     std::ostringstream credits;
-    std::streambuf* console = std::cout.rdbuf(credits.rdbuf());
-    char name[] = "sternregen";
-    char* argv[] = {name, nullptr};
-    SDL_main(1, argv);
-    std::cout.rdbuf(console);
+    runWholeProgram(credits);
 
     std::vector<Effect> effects;
     for (const Cue& cue : platform.cues()) {

@@ -1,66 +1,35 @@
 // The page played without a keyboard: pads given to the page through the Gamepad API, and
 // the on-screen controls of a touch screen. Build the page first (web/build.sh).
-import { after, before, test } from 'node:test';
+import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
 
-import { serveFolder } from '../serve.mjs';
-import { canvasShot, loadImage, redPixels, spriteColumns } from './screen.mjs';
+import { root, useBrowser, waitForShot } from './harness.mjs';
+import { canvasShot, loadImage, menuShown, redPixels, spriteColumns } from './screen.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const site = process.env.SITE ?? join(root, 'build', 'web');
 const framesPerSecond = 60;
 const endPauseMs = 3000;
 
-let server;
-let browser;
-let address;
+const session = useBrowser();
 const sprites = {};
 
 before(async () => {
-  server = await serveFolder(site, 0);
-  address = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
-  });
   for (const name of ['Ship', 'Ship2']) {
     sprites[name] = await loadImage(join(root, 'data', `${name}.bmp`));
   }
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
 });
 
 // The canvas at its own size with room beside it for the touch controls.
 const viewport = { width: 1700, height: 792 };
 
 async function openPage(contextOptions, initScript) {
-  const context = await browser.newContext({ viewport, ...contextOptions });
+  const context = await session.browser.newContext({ viewport, ...contextOptions });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   if (initScript) await page.addInitScript(initScript);
-  await page.goto(address);
+  await page.goto(session.address);
   return page;
-}
-
-async function waitForShot(page, what, check, timeoutMs) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const shot = await canvasShot(page);
-    if (check(shot)) return shot;
-    if (Date.now() > deadline) assert.fail(`${what} did not show within ${timeoutMs} ms`);
-    await page.waitForTimeout(100);
-  }
-}
-
-function menuShown(shot) {
-  return [[400, 300], [400, 350], [400, 400]].every(([x, y]) => redPixels(shot, x, y, 300, 30) > 100);
 }
 
 function singlePlayerHud(shot) {
@@ -142,7 +111,7 @@ test('pads given to the page choose, steer and leave both modes', async () => {
   await page.evaluate(() => { window.setPad(0, {}); window.setPad(1, {}); });
 
   // The second pad's A is key 1; in the single-player game any pad steers.
-  const shot = await pressButton(page, 1, buttonA, singlePlayerHud, 'the single-player game');
+  const { shot } = await pressButton(page, 1, buttonA, singlePlayerHud, 'the single-player game');
   assert.equal(shipColumn(shot, sprites.Ship), 530);
   await assertMovedAtFrameRate(page, sprites.Ship, 1,
     () => holdPad(page, 1, { axes: { 0: 1 } }, { axes: { 0: 0 } }, 500));
@@ -206,7 +175,7 @@ test('touch controls start a game and steer the ships, two fingers at once', asy
   assert.match(await page.locator('#keys').textContent(), /Touch/);
 
   await tap(page, touch, '.touch-button[data-key="1"]');
-  const shot = await waitForShot(page, 'the single-player game', singlePlayerHud, 5000);
+  const { shot } = await waitForShot(page, 'the single-player game', singlePlayerHud, 5000);
   assert.equal(shipColumn(shot, sprites.Ship), 530);
 
   // Player 1's pad is on the right; a finger held on its right part steers right.
@@ -223,7 +192,7 @@ test('touch controls start a game and steer the ships, two fingers at once', asy
   await waitForShot(page, 'the menu after the game', menuShown, endPauseMs + 5000);
 
   await tap(page, touch, '.touch-button[data-key="2"]');
-  const match = await waitForShot(page, 'the two-player game', twoPlayerHud, 5000);
+  const { shot: match } = await waitForShot(page, 'the two-player game', twoPlayerHud, 5000);
   const before = [shipColumn(match, sprites.Ship), shipColumn(match, sprites.Ship2)];
   // One finger on each pad: ship 1 goes left, ship 2 right.
   const [x2, y2] = await centreOf(page, '.touch-pad[data-player="2"]');

@@ -1,48 +1,31 @@
 // The built page in headless Chromium: both modes played with the keyboard, checked on
 // screenshots of the canvas. Build the page first (web/build.sh); SITE names another folder.
-import { after, before, test } from 'node:test';
+import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
 
-import { serveFolder } from '../serve.mjs';
+import { holdUntil, root, useBrowser, waitForShot } from './harness.mjs';
 import {
-  canvasShot, countColour, keyColour, loadImage, redBounds, redPattern, redPixels, spriteAt,
-  spriteColumns,
+  canvasShot, countColour, keyColour, loadImage, menuShown, redBounds, redPattern, redPixels,
+  spriteAt, spriteColumns,
 } from './screen.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const site = process.env.SITE ?? join(root, 'build', 'web');
 const framesPerSecond = 60;
 const endPauseMs = 3000;
 
-let server;
-let browser;
-let address;
+const session = useBrowser();
 const sprites = {};
 
 before(async () => {
-  server = await serveFolder(site, 0);
-  address = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
-  });
   for (const name of ['Ship', 'Ship2', 'Explosion']) {
     sprites[name] = await loadImage(join(root, 'data', `${name}.bmp`));
   }
 });
 
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
 // A page whose canvas is shown at its own size, with the times of its key events recorded
 // and its errors collected.
 async function openPage(initScript) {
-  const page = await browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.addInitScript(() => {
@@ -54,29 +37,8 @@ async function openPage(initScript) {
     }
   });
   if (initScript) await page.addInitScript(initScript);
-  await page.goto(address);
+  await page.goto(session.address);
   return page;
-}
-
-// Polls screenshots until check(shot) holds; gives the shot and when it was taken.
-async function waitForShot(page, what, check, timeoutMs) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const shot = await canvasShot(page);
-    if (check(shot)) return { shot, at: Date.now() };
-    if (Date.now() > deadline) assert.fail(`${what} did not show within ${timeoutMs} ms`);
-    await page.waitForTimeout(100);
-  }
-}
-
-// Holds the key until check(shot) holds, then lets it go.
-async function holdUntil(page, key, what, check, timeoutMs = 10000) {
-  await page.keyboard.down(key);
-  try {
-    return await waitForShot(page, what, check, timeoutMs);
-  } finally {
-    await page.keyboard.up(key);
-  }
 }
 
 // Holds the key for about ms; gives how long the page saw it held.
@@ -85,12 +47,6 @@ async function holdFor(page, key, ms) {
   await page.waitForTimeout(ms);
   await page.keyboard.up(key);
   return page.evaluate((k) => window.keyTimes[`keyup ${k}`] - window.keyTimes[`keydown ${k}`], key);
-}
-
-const menuEntries = [[400, 300], [400, 350], [400, 400]];
-
-function menuShown(shot) {
-  return menuEntries.every(([x, y]) => redPixels(shot, x, y, 300, 30) > 100);
 }
 
 function singlePlayerHud(shot) {

@@ -110,3 +110,8 @@ export function spriteColumns(shot, sprite, y) {
   }
   return columns;
 }
+
+// The menu's three entries are all there.
+export function menuShown(shot) {
+  return [300, 350, 400].every((y) => redPixels(shot, 400, y, 300, 30) > 100);
+}

@@ -1,36 +1,18 @@
 // The page's sound: which effects the game asks emscripten's mixer emulation to play, seen at
 // the audio elements it starts, and the mute button. Build the page first (web/build.sh).
-import { after, before, test } from 'node:test';
+import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
 
-import { serveFolder } from '../serve.mjs';
-import { canvasShot, redPixels } from './screen.mjs';
+import { root, useBrowser, waitForShot } from './harness.mjs';
+import { menuShown, redPixels } from './screen.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const site = process.env.SITE ?? join(root, 'build', 'web');
-
-let server;
-let browser;
-let address;
+const session = useBrowser();
 let asteroid;
 
 before(async () => {
-  server = await serveFolder(site, 0);
-  address = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
-  });
   asteroid = await readFile(join(root, 'data', 'Asteroid.bmp'));
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
 });
 
 // A 24-bit BMP of one colour with exactly as many bytes as the shipped asteroid: the packed
@@ -56,7 +38,7 @@ function wideAsteroidLike(original) {
 // The page with the wide asteroid, and a record of every audio element it starts: the file of
 // the effect (found among the preloaded ones) and when.
 async function openPage() {
-  const page = await browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.route('**/sternregen.data', async (route) => {
@@ -77,21 +59,14 @@ async function openPage() {
       return play.call(this).catch(() => {});
     };
   });
-  await page.goto(address);
+  await page.goto(session.address);
   return page;
 }
 
-async function waitFor(page, what, check, timeoutMs) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const shot = await canvasShot(page);
-    if (check(shot)) return Date.now();
-    if (Date.now() > deadline) assert.fail(`${what} did not show within ${timeoutMs} ms`);
-    await page.waitForTimeout(50);
-  }
-}
+// The moment each picture first showed counts here: screenshots are taken more often.
+const waitFor = async (page, what, check, timeoutMs) =>
+  (await waitForShot(page, what, check, timeoutMs, { pollMs: 50 })).at;
 
-const menuShown = (shot) => [300, 350, 400].every((y) => redPixels(shot, 400, y, 300, 30) > 100);
 const hudShown = (shot) => redPixels(shot, 900, 50, 65, 25) > 50;
 const gameOverShown = (shot) => redPixels(shot, 450, 350, 200, 40) > 100;
 

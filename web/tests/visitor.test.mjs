@@ -1,35 +1,26 @@
 // The page as a visitor meets it: which keys it takes, its end, a hidden tab, what it says
 // when it cannot start, what it downloads, and a small window. Build the page first
 // (web/build.sh); SITE names another folder.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import { serveFolder } from '../serve.mjs';
-import { canvasShot, redPattern, redPixels } from './screen.mjs';
+import { holdUntil, site, useBrowser, waitForShot } from './harness.mjs';
+import { canvasShot, menuShown, redPattern, redPixels } from './screen.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const site = process.env.SITE ?? join(root, 'build', 'web');
-
-let browser;
+// Each test serves the site, or a changed copy of it, on a port of its own.
 const servers = [];
 const copies = [];
-
-before(async () => {
-  browser = await chromium.launch({
-    executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  for (const server of servers) server.close();
-  for (const folder of copies) await rm(folder, { recursive: true, force: true });
+const session = useBrowser({
+  serveSite: false,
+  afterClose: async () => {
+    for (const server of servers) server.close();
+    for (const folder of copies) await rm(folder, { recursive: true, force: true });
+  },
 });
 
 async function serve(folder) {
@@ -50,7 +41,7 @@ async function serveChangedCopy(change) {
 // A page that records, for every key press, whether something took the browser's default
 // from it (read after every listener of the page has run), and its console's lines.
 async function openPage(address, { viewport = { width: 1024, height: 800 }, initScript } = {}) {
-  const page = await browser.newPage({ viewport });
+  const page = await session.browser.newPage({ viewport });
   page.errors = [];
   page.consoleLines = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
@@ -65,36 +56,13 @@ async function openPage(address, { viewport = { width: 1024, height: 800 }, init
   return page;
 }
 
-async function waitForShot(page, what, check, timeoutMs) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const shot = await canvasShot(page);
-    if (check(shot)) return shot;
-    if (Date.now() > deadline) assert.fail(`${what} did not show within ${timeoutMs} ms`);
-    await page.waitForTimeout(100);
-  }
-}
-
-function menuShown(shot) {
-  return [[400, 300], [400, 350], [400, 400]].every(([x, y]) => redPixels(shot, x, y, 300, 30) > 100);
-}
-
 // The countdown after "Zeit:" in a match.
 const countdown = (shot) => redPattern(shot, 550, 50, 40, 25);
 
-async function pressUntil(page, key, what, check) {
-  await page.keyboard.down(key);
-  try {
-    return await waitForShot(page, what, check, 10000);
-  } finally {
-    await page.keyboard.up(key);
-  }
-}
-
 const startSingle = (page) =>
-  pressUntil(page, '1', 'the single-player game', (s) => redPixels(s, 900, 50, 65, 25) > 50);
+  holdUntil(page, '1', 'the single-player game', (s) => redPixels(s, 900, 50, 65, 25) > 50);
 const startMatch = (page) =>
-  pressUntil(page, '2', 'the two-player game', (s) => redPixels(s, 500, 50, 45, 25) > 50);
+  holdUntil(page, '2', 'the two-player game', (s) => redPixels(s, 500, 50, 45, 25) > 50);
 
 async function endProgram(page) {
   await page.keyboard.down('3');
@@ -217,8 +185,8 @@ test('while the page is hidden the match stands still and goes on where it stopp
   await startMatch(page);
   // Hidden right after the countdown has stepped, so that most of a second is left of it.
   const first = countdown(await canvasShot(page));
-  const stepped = countdown(await waitForShot(page, 'a countdown step',
-    (s) => countdown(s) !== first && redPixels(s, 550, 50, 40, 25) > 10, 4000));
+  const stepped = countdown((await waitForShot(page, 'a countdown step',
+    (s) => countdown(s) !== first && redPixels(s, 550, 50, 40, 25) > 10, 4000)).shot);
   await page.evaluate(() => window.setPageHidden(true));
   const hiddenShot = await canvasShot(page);
   await page.waitForTimeout(5000);
@@ -236,7 +204,7 @@ test('while the page is hidden the match stands still and goes on where it stopp
 });
 
 test('on a slow line the page shows how far the download has come', async () => {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 800 } });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
@@ -332,7 +300,7 @@ test('the page downloads little, and nothing again on a second visit', async (t)
   servers.at(-1).on('request', (request, response) => {
     response.on('finish', () => { answers[request.url] = response.statusCode; });
   });
-  const page = await browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
   await page.goto(address);
   await waitForShot(page, 'the menu', menuShown, 20000);
   const files = Object.keys(answers);

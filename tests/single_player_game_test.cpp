@@ -5,6 +5,7 @@
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 #include "support/scripted_platform.h"
+#include "support/ship_cover.h"
 
 #include <gtest/gtest.h>
 
@@ -61,10 +62,7 @@ class SinglePlayerGameTest : public ::testing::Test {
     // Asteroid 1 over the whole ship, so that every probe lies inside it in the next frame's
     // hit test. Drawing shrinks it back to its 1 x 1 sprite, so it holds for that frame alone.
     static void holdAsteroidOverTheShip(SinglePlayerGameState& game) {
-        game.asteroids.asteroids[0] =
-            SDL_Rect{static_cast<Sint16>(game.ship.x), static_cast<Sint16>(game.ship.y),
-                     static_cast<Uint16>(game.ship.sprite.width),
-                     static_cast<Uint16>(game.ship.sprite.height)};
+        coverShip(game.asteroids.asteroids[0], game.ship);
     }
 
     Script script(std::vector<KeyHold> keys = {}, std::vector<std::int32_t> quits = {}) {

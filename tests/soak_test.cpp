@@ -9,6 +9,7 @@
 #include "support/menu_resources.h"
 #include "support/resident_memory.h"
 #include "support/scripted_platform.h"
+#include "support/ship_cover.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,6 @@ constexpr std::int64_t reopeningAllowance = 128;
 
 enum class SingleEnd { escape, quit, crash };
 enum class MatchEnd { escape, quit, winner };
-
-// The next hit test finds every probe of the ship inside the asteroid.
-void coverShip(Asteroid& asteroid, const Ship& ship) {
-    asteroid =
-        SDL_Rect{static_cast<Sint16>(ship.x), static_cast<Sint16>(ship.y),
-                 static_cast<Uint16>(ship.sprite.width), static_cast<Uint16>(ship.sprite.height)};
-}
 
 Script gameScript(std::int32_t startMs, std::int32_t frameMs, bool escape, bool quit) {
     Script script;

@@ -2,6 +2,7 @@
 #include "modes/two_player_game.h"
 #include "support/asset_folder.h"
 #include "support/scripted_platform.h"
+#include "support/ship_cover.h"
 #include "support/whole_program.h"
 
 #include <gtest/gtest.h>
@@ -47,12 +48,6 @@ template <typename State> struct CueCase {
 
 template <typename State> void PrintTo(const CueCase<State>& c, std::ostream* out) {
     *out << c.name;
-}
-
-void holdAsteroidOver(AsteroidField& asteroids, int asteroid, const Ship& ship) {
-    asteroids.asteroids[asteroid] =
-        SDL_Rect{static_cast<Sint16>(ship.x), static_cast<Sint16>(ship.y),
-                 static_cast<Uint16>(ship.sprite.width), static_cast<Uint16>(ship.sprite.height)};
 }
 
 class SoundCues : public ::testing::Test {
@@ -109,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         SingleCase{"CrashThenGameOver",
                    [](int frame, SinglePlayerGameState& game) {
                        if (frame >= 100) {
-                           holdAsteroidOver(game.asteroids, 0, game.ship);
+                           coverShip(game.asteroids.asteroids[0], game.ship);
                        }
                    },
                    1000,
@@ -118,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         SingleCase{"CatchAndCrashInOneFrame",
                    [](int frame, SinglePlayerGameState& game) {
                        if (frame == firstFrameAfterGrace) {
-                           holdAsteroidOver(game.asteroids, 0, game.ship);
+                           coverShip(game.asteroids.asteroids[0], game.ship);
                            bonusOverTheShip(game);
                        }
                    },
@@ -139,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         SingleCase{"EscapeIsSilent",
                    [](int frame, SinglePlayerGameState& game) {
                        if (frame >= firstFrameAfterGrace) {
-                           holdAsteroidOver(game.asteroids, 0, game.ship);
+                           coverShip(game.asteroids.asteroids[0], game.ship);
                        }
                    },
                    firstFrameAfterGrace,
@@ -211,10 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"AHitOnceWhenItStartsToCost",
                   [](int frame, TwoPlayerGameState& game) {
                       if ((frame >= 290 && frame < 305) || (frame >= 400 && frame < 403)) {
-                          holdAsteroidOver(game.asteroids, 0, game.ship1);
+                          coverShip(game.asteroids.asteroids[0], game.ship1);
                       }
                       if (frame == 400) {
-                          holdAsteroidOver(game.asteroids, 1, game.ship2);
+                          coverShip(game.asteroids.asteroids[1], game.ship2);
                       }
                   },
                   500,

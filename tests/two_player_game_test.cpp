@@ -4,6 +4,7 @@
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 #include "support/scripted_platform.h"
+#include "support/ship_cover.h"
 
 #include <gtest/gtest.h>
 
@@ -109,13 +110,6 @@ struct Match {
     TwoPlayerGameState game;
 };
 
-// Puts an asteroid over the whole ship, so that all four probes lie in it for this frame.
-void coverShip(TwoPlayerGameState& game, int asteroid, const Ship& ship) {
-    game.asteroids.asteroids[asteroid] =
-        SDL_Rect{static_cast<Sint16>(ship.x), static_cast<Sint16>(ship.y),
-                 static_cast<Uint16>(ship.sprite.width), static_cast<Uint16>(ship.sprite.height)};
-}
-
 class TwoPlayerMatch : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -194,10 +188,10 @@ TEST_P(Penalties, CostOneOrFivePointsInEveryFrameOfAHitAfterTheGracePeriod) {
     TwoPlayerGameState& game = match.game;
     match.playUntil(forever, [&](std::int32_t frameMs) {
         if (c.ship1FromMs <= frameMs && frameMs < c.ship1UntilMs) {
-            coverShip(game, 0, game.ship1);
+            coverShip(game.asteroids.asteroids[0], game.ship1);
         }
         if (c.ship2FromMs <= frameMs && frameMs < c.ship2UntilMs) {
-            coverShip(game, 15, game.ship2);
+            coverShip(game.asteroids.asteroids[15], game.ship2);
         }
     });
     EXPECT_EQ(game.score1, c.score1);
@@ -270,7 +264,7 @@ TEST_F(TwoPlayerMatch, TheCountdownRunsBelowZeroWhileTheScoresAreEqual) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), "-2"), shown.end());
 
     // A hit comes after the winner test, so the next frame decides.
-    coverShip(game, 0, game.ship2);
+    coverShip(game.asteroids.asteroids[0], game.ship2);
     match.playUntil(56002);
     EXPECT_FALSE(game.finished);
     EXPECT_EQ(game.score2, -5);
@@ -294,7 +288,7 @@ TEST_F(TwoPlayerMatch, TheDecidingFrameShowsItsStartAndItsWinnerStaysWhateverFol
     // puts player 1 ahead.
     game.score1 = 3;
     game.score2 = 5;
-    coverShip(game, 0, game.ship2);
+    coverShip(game.asteroids.asteroids[0], game.ship2);
     match.playUntil(forever);
     EXPECT_EQ(game.frameMs, 51101);
     EXPECT_EQ(game.timeLeft, -1);
@@ -353,7 +347,7 @@ TEST_P(EndedEarly, InTheDecidingFrameTheWinnersLineIsStillShown) {
     Match match(script);
     match.playUntil(forever, [&](std::int32_t frameMs) {
         if (frameMs == 4001) {
-            coverShip(match.game, 0, match.game.ship2);
+            coverShip(match.game.asteroids.asteroids[0], match.game.ship2);
         }
     });
     EXPECT_EQ(match.game.frameMs, 51101);
@@ -378,7 +372,7 @@ TEST_F(TwoPlayerMatch, WholeMatchesLeaveNoImageAndNoOpenFontBehind) {
         Match match(script);
         match.playUntil(forever, [&](std::int32_t frameMs) {
             if (frameMs == 4000) {
-                coverShip(match.game, 0, match.game.ship2);
+                coverShip(match.game.asteroids.asteroids[0], match.game.ship2);
             }
         });
         ASSERT_NE(match.game.hud.winnerText.surface, nullptr);

@@ -71,9 +71,9 @@ endif()
 # game's data/ then links to it instead of carrying a copy.
 set(STERNREGEN_SYSTEM_FONT "" CACHE FILEPATH
     "Installed font file that data/Oskalun.ttf links to instead of a copy (empty: copy the font)")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${STERNREGEN_DATA_PARENT_DIR}
+    FILES_MATCHING PATTERN "*.bmp" PATTERN "*.wav")
 if(STERNREGEN_SYSTEM_FONT)
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${STERNREGEN_DATA_PARENT_DIR}
-        FILES_MATCHING PATTERN "*.bmp" PATTERN "*.wav")
     # Relative, as Debian wants a link inside one top-level folder, so that it holds wherever
     # the tree is unpacked.
     file(RELATIVE_PATH font_link_target ${STERNREGEN_FULL_DATA_PARENT}/data ${STERNREGEN_SYSTEM_FONT})
@@ -83,8 +83,8 @@ if(STERNREGEN_SYSTEM_FONT)
         file(CREATE_LINK \"${font_link_target}\" \"\${link}\" SYMBOLIC)
     ")
 else()
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${STERNREGEN_DATA_PARENT_DIR}
-        FILES_MATCHING PATTERN "*.bmp" PATTERN "*.ttf" PATTERN "*.wav")
+    install(FILES ${PROJECT_SOURCE_DIR}/data/Oskalun.ttf
+        DESTINATION ${STERNREGEN_DATA_PARENT_DIR}/data)
 endif()
 install(FILES ${packaging_out}/${STERNREGEN_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -3,17 +3,24 @@
 set(STERNREGEN_GAME_SOURCES
     app/bmp_claim.cpp
     app/command_line.cpp
+    app/digest.cpp
     app/display.cpp
     app/display_mode.cpp
     app/errors.cpp
     app/frame_cap.cpp
     app/game_end.cpp
+    app/game_keeping.cpp
     app/gamepad.cpp
     app/images.cpp
+    app/kept_games.cpp
     app/main_menu.cpp
     app/platform.cpp
     app/printable.cpp
+    app/recorder.cpp
     app/render_path.cpp
+    app/replay_command.cpp
+    app/replay_file.cpp
+    app/replayer.cpp
     app/sdl_entry.cpp
     app/sdl_pads.cpp
     app/sound.cpp

@@ -56,8 +56,13 @@ void browserFlipScreen(SDL_Surface* screen) {
 } // namespace
 
 const Platform& browserPlatform() {
-    static const Platform binding{browserReadClockMs,     sdlPlatform().drainEvents,
-                                  sdlPlatform().heldKeys, browserDelayMs,
-                                  browserFlipScreen,      sdlPlatform().playSound};
+    static const Platform binding{browserReadClockMs,
+                                  sdlPlatform().drainEvents,
+                                  sdlPlatform().heldKeys,
+                                  browserDelayMs,
+                                  browserFlipScreen,
+                                  sdlPlatform().playSound,
+                                  nullptr,
+                                  nullptr};
     return binding;
 }

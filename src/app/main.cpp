@@ -2,8 +2,11 @@
 #include "app/display_connection.h"
 #include "app/display_mode.h"
 #include "app/frame_cap.h"
+#include "app/game_keeping.h"
+#include "app/kept_games.h"
 #include "app/platform.h"
 #include "app/render_probe.h"
+#include "app/replay_command.h"
 #include "app/sdl_entry.h"
 #include "app/sound.h"
 #include "app/termination.h"
@@ -12,6 +15,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+
+namespace {
+
+Replay replayToShow;
+bool replayFast = false;
+int replayStatus = 0;
+
+void showChosenReplay() {
+    replayStatus = showReplay(replayToShow, replayFast, std::cout, std::cerr);
+}
+
+} // namespace
 
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
 int main(int argc, char* argv[]) {
@@ -29,8 +44,28 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::printVersion:
         std::cout << "sternregen " STERNREGEN_VERSION "\n";
         return 0;
+    case CommandLine::Action::misuse:
+        std::cerr << "sternregen: " << commandLine.misuse << "\n";
+        return 2;
+    case CommandLine::Action::printScores:
+    case CommandLine::Action::replay:
     case CommandLine::Action::play:
         break;
+    }
+    const std::string keptFolder =
+        keptGamesFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    if (commandLine.action == CommandLine::Action::printScores) {
+        std::cout << scoreTable(readKeptGames(keptFolder, std::cerr));
+        return 0;
+    }
+    const bool replay = commandLine.action == CommandLine::Action::replay;
+    // A replay that cannot be played is refused before anything is shown.
+    if (replay && !loadReplay(commandLine.replayWhat, keptFolder, replayToShow, std::cerr)) {
+        return 1;
+    }
+    if (replay && commandLine.fast) {
+        // No display wait and no cap: the replay is a benchmark made of real play.
+        setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 1);
     }
     chooseDisplayMode(commandLine.window ? DisplayMode::window : DisplayMode::fullScreen);
     // Every movement is counted per frame. Waiting for the display's refresh keeps the frames
@@ -40,7 +75,8 @@ int main(int argc, char* argv[]) {
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
     // it, would make the game too fast: the flip holds frames back to this rate.
-    setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
+    setFrameRateCap(replay && commandLine.fast ? 0
+                                               : maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
     // Where OpenGL is drawn by the processor, SDL's software path shows the same frame for a
     // fraction of the processor time. The question runs while the menu gets ready.
     startPresentPathChoice();
@@ -49,6 +85,14 @@ int main(int argc, char* argv[]) {
     nameWindow();
     // Loaded once before anything is shown, so that no effect ever waits for its file.
     openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
+    if (replay) {
+        replayFast = commandLine.fast;
+        runSdlProgram(showChosenReplay);
+        return replayStatus;
+    }
+    startKeepingGames(KeepingSetup{commandLine.recordPath,
+                                   keepSetting(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
+                                   STERNREGEN_VERSION, "desktop"});
     runSdlMain(argc, argv);
     return 0;
 }

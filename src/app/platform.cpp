@@ -62,8 +62,8 @@ void sdlFlipScreen(SDL_Surface* screen) {
     waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
 }
 
-const Platform sdlBinding{sdlReadClockMs, sdlDrainEvents, sdlHeldKeys,
-                          sdlDelayMs,     sdlFlipScreen,  playLoadedSound};
+const Platform sdlBinding{sdlReadClockMs, sdlDrainEvents,  sdlHeldKeys, sdlDelayMs,
+                          sdlFlipScreen,  playLoadedSound, nullptr,     nullptr};
 
 Platform current = sdlBinding;
 
@@ -79,6 +79,10 @@ void setFrameRateCap(int maxFps) {
 
 void setPlatform(const Platform& platform) {
     current = platform;
+}
+
+const Platform& activePlatform() {
+    return current;
 }
 
 std::int32_t readClockMs() {
@@ -99,5 +103,15 @@ void flipScreen(SDL_Surface* screen) {
 void playSound(SoundEffect effect) {
     if (current.playSound != nullptr) {
         current.playSound(effect);
+    }
+}
+void gameBegins(GameMode mode) {
+    if (current.gameBegins != nullptr) {
+        current.gameBegins(mode);
+    }
+}
+void gameEnds(const GameOutcome& outcome) {
+    if (current.gameEnds != nullptr) {
+        current.gameEnds(outcome);
     }
 }

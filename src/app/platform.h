@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/game_outcome.h"
 #include "app/sound_effect.h"
 
 #include <SDL.h>
@@ -16,6 +17,10 @@ struct Platform {
     void (*delayMs)(std::uint32_t); // sleeps
     void (*flipScreen)(SDL_Surface*); // shows the finished frame
     void (*playSound)(SoundEffect);   // starts an effect and returns at once; null: silent
+    // A game starts (before its first reading) and ends (after its end pause); null: unheard.
+    // A recorder marks off each game's readings by them.
+    void (*gameBegins)(GameMode);
+    void (*gameEnds)(const GameOutcome&);
 };
 
 const Platform& sdlPlatform();
@@ -23,6 +28,8 @@ const Platform& sdlPlatform();
 // gives. 60 until set.
 void setFrameRateCap(int maxFps);
 void setPlatform(const Platform& platform);
+// The binding in place, for one that wraps it.
+const Platform& activePlatform();
 
 std::int32_t readClockMs();
 bool drainEvents();
@@ -30,3 +37,5 @@ const Uint8* heldKeys();
 void delayMs(std::uint32_t ms);
 void flipScreen(SDL_Surface* screen);
 void playSound(SoundEffect effect);
+void gameBegins(GameMode mode);
+void gameEnds(const GameOutcome& outcome);

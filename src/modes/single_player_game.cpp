@@ -130,10 +130,12 @@ void endSinglePlayerGame(SinglePlayerGameState& game) {
 }
 
 void SinglePlayerGame() {
+    gameBegins(GameMode::single);
     SinglePlayerGameState game;
     startSinglePlayerGame(game);
     while (!game.finished) {
         playSinglePlayerFrame(game);
     }
     endSinglePlayerGame(game);
+    gameEnds(GameOutcome{GameMode::single, game.score, 0, 0});
 }

@@ -52,6 +52,14 @@ ShipEdges shipEdges(const Ship& ship) {
     return ShipEdges{ship.y, ship.y + ship.sprite.height, ship.x, ship.x + ship.sprite.width};
 }
 
+int matchWinner(const TwoPlayerGameState& game) {
+    // Only a run-out countdown decides; a match left early has no winner.
+    if (game.timeLeft >= 0 || game.score1 == game.score2) {
+        return 0;
+    }
+    return game.score1 > game.score2 ? 1 : 2;
+}
+
 bool countdownStepTicks(std::int32_t timeLeftAfterStep) {
     return -1 <= timeLeftAfterStep && timeLeftAfterStep < tickingCountdownSteps - 1;
 }
@@ -216,10 +224,12 @@ void endTwoPlayerGame(TwoPlayerGameState& game) {
 }
 
 void TwoPlayerGame() {
+    gameBegins(GameMode::match);
     TwoPlayerGameState game;
     startTwoPlayerGame(game);
     while (!game.finished) {
         playTwoPlayerFrame(game);
     }
     endTwoPlayerGame(game);
+    gameEnds(GameOutcome{GameMode::match, game.score1, game.score2, matchWinner(game)});
 }

@@ -107,7 +107,7 @@ ScriptedPlatform::ScriptedPlatform(Script script) {
     state.frameCap = makeFrameCap(script.maxFps);
     state.script = std::move(script);
     setPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
-                         scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound});
+                         scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound, nullptr, nullptr});
 }
 
 ScriptedPlatform::~ScriptedPlatform() {

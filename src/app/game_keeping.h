@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// Where the games of a run go: a file of each for --record, and the kept lists. With neither,
+// nothing is recorded and the platform stays as it is.
+struct KeepingSetup {
+    std::string recordPath; // FILE, then FILE.2, FILE.3, ...; empty: none
+    std::string keptFolder; // empty: keep nothing
+    std::string gameVersion;
+    std::string build;
+};
+
+void startKeepingGames(const KeepingSetup& setup);
+
+// STERNREGEN_KEEP: only 0 turns keeping off.
+bool keepSetting(const char* value);

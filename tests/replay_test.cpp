@@ -1,0 +1,182 @@
+// A game recorded through the recorder and played back through the replayer draws the same
+// frames, byte for byte, and ends the same way.
+
+#include "app/recorder.h"
+#include "app/replayer.h"
+#include "app/text.h"
+#include "modes/single_player_game.h"
+#include "modes/two_player_game.h"
+#include "support/asset_folder.h"
+#include "support/screen_pixels.h"
+#include "support/scripted_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t forever = 1 << 30;
+
+Replay lastRecorded;
+int gamesRecorded = 0;
+
+void keepRecorded(const Replay& replay) {
+    lastRecorded = replay;
+    ++gamesRecorded;
+}
+
+// Every byte of the frame counts; the library's hash keeps a long game quick in a debug build.
+std::size_t frameDigest(SDL_Surface* screen) {
+    const auto* pixels = static_cast<const char*>(screen->pixels);
+    return std::hash<std::string_view>{}(
+        std::string_view(pixels, static_cast<std::size_t>(screen->pitch) * screen->h));
+}
+
+struct Played {
+    std::vector<std::size_t> frames;
+    std::vector<Uint16> endPicture;
+    std::vector<Cue> cues;
+};
+
+void playMode(GameMode mode) {
+    if (mode == GameMode::single) {
+        SinglePlayerGame();
+    } else {
+        TwoPlayerGame();
+    }
+}
+
+// A player who steers about, and in a match a second one; the game ends on its own (a crash,
+// the countdown) or at the quit request.
+Script playerScript(Played& played) {
+    Script script;
+    script.startMs = 54321;
+    script.flipCostMs = 15;
+    script.clockReadCostMs = 1;
+    script.keys = {{SDLK_LEFT, 55000, 57000}, {SDLK_UP, 56000, 56500}, {SDLK_RIGHT, 58000, 61000},
+                   {SDLK_a, 55500, 57500},    {SDLK_s, 57000, 60000},  {SDLK_DOWN, 60000, 62000}};
+    script.quitRequests = {54321 + 60000};
+    script.onFlip = [&played](SDL_Surface* screen) {
+        played.frames.push_back(frameDigest(screen));
+    };
+    return script;
+}
+
+Played record(GameMode mode) {
+    Played played;
+    ScriptedPlatform platform(playerScript(played));
+    startRecording(RecordingSetup{"test", "desktop", "data", keepRecorded});
+    playMode(mode);
+    stopRecording();
+    played.endPicture = copyOf(SDL_GetVideoSurface()).pixels;
+    played.cues = platform.cues();
+    return played;
+}
+
+// The viewer's own world: another clock, and keys of its own that must not steer.
+Played replay(const Replay& recorded, bool fast, ReplayEnd& end,
+              std::vector<KeyHold> viewerKeys = {{SDLK_RIGHT, 0, forever}}) {
+    Played played;
+    Script viewer;
+    viewer.startMs = 7;
+    viewer.flipCostMs = 3;
+    viewer.keys = std::move(viewerKeys);
+    viewer.onFlip = [&played](SDL_Surface* screen) {
+        played.frames.push_back(frameDigest(screen));
+    };
+    ScriptedPlatform platform(viewer);
+    startReplay(recorded, fast);
+    playMode(recorded.outcome.mode);
+    end = stopReplay();
+    played.endPicture = copyOf(SDL_GetVideoSurface()).pixels;
+    played.cues = platform.cues();
+    return played;
+}
+
+class ReplayTest : public ::testing::TestWithParam<GameMode> {
+  protected:
+    void SetUp() override { assets.useShippedSprites(); }
+    AssetFolder assets;
+};
+
+TEST_P(ReplayTest, aRecordedGamePlaysBackFrameForFrameThroughItsFile) {
+    gamesRecorded = 0;
+    const Played original = record(GetParam());
+    ASSERT_EQ(gamesRecorded, 1);
+    ASSERT_GT(original.frames.size(), 100u);
+    // Each ends on its own: the crash, or the countdown with a winner.
+    EXPECT_EQ(lastRecorded.outcome.winner != 0, GetParam() == GameMode::match);
+    EXPECT_LT(lastRecorded.lengthMs, 60000);
+    Replay fromFile;
+    std::string reason;
+    ASSERT_TRUE(decodeReplay(encodeReplay(lastRecorded), fromFile, reason)) << reason;
+    EXPECT_EQ(spriteMismatch(fromFile, "data"), "");
+
+    for (const bool fast : {false, true}) {
+        ReplayEnd end;
+        const Played again = replay(fromFile, fast, end);
+        EXPECT_EQ(again.frames, original.frames) << "fast " << fast;
+        EXPECT_EQ(again.endPicture, original.endPicture);
+        EXPECT_EQ(again.cues, original.cues);
+        EXPECT_FALSE(end.wentDifferently);
+        EXPECT_FALSE(end.endedEarly);
+        EXPECT_EQ(end.frames, static_cast<int>(original.frames.size()));
+        EXPECT_EQ(end.outcome.score1, fromFile.outcome.score1);
+        EXPECT_EQ(end.outcome.score2, fromFile.outcome.score2);
+        EXPECT_EQ(end.outcome.winner, fromFile.outcome.winner);
+    }
+}
+
+TEST_P(ReplayTest, theViewersEscapeOrQuitEndsItEarly) {
+    record(GetParam());
+    for (const SDLKey key : {SDLK_ESCAPE, SDLK_3}) {
+        ReplayEnd end;
+        const Played cut = replay(lastRecorded, false, end, {{key, 500, forever}});
+        EXPECT_TRUE(end.endedEarly);
+        EXPECT_FALSE(end.wentDifferently);
+        EXPECT_LT(cut.frames.size(), 100u);
+    }
+}
+
+TEST_P(ReplayTest, aReplayThatRunsOutOfReadingsEndsAndSaysSo) {
+    record(GetParam());
+    Replay cut = lastRecorded;
+    cut.readings.clock.resize(cut.readings.clock.size() / 2);
+    ReplayEnd end;
+    replay(cut, true, end);
+    EXPECT_TRUE(end.wentDifferently);
+
+    Replay otherEnd = lastRecorded;
+    otherEnd.outcome.score1 += 1;
+    replay(otherEnd, true, end);
+    EXPECT_TRUE(end.wentDifferently);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, ReplayTest,
+                         ::testing::Values(GameMode::single, GameMode::match));
+
+TEST(Recording, keepsOnlyTheGamesNotTheMenuAndChangesNothingItPassesOn) {
+    AssetFolder assets;
+    Played played;
+    Script script = playerScript(played);
+    ScriptedPlatform platform(script);
+    gamesRecorded = 0;
+    startRecording(RecordingSetup{"test", "desktop", "data", keepRecorded});
+    // Readings outside a game go through untouched and unkept.
+    const std::int32_t before = readClockMs();
+    drainEvents();
+    EXPECT_EQ(gamesRecorded, 0);
+    SinglePlayerGame();
+    stopRecording();
+    EXPECT_EQ(gamesRecorded, 1);
+    EXPECT_EQ(lastRecorded.readings.clock.front(), before + 1); // the next reading of the clock
+    EXPECT_EQ(lastRecorded.readings.quits.size(), lastRecorded.readings.keys.counts.size());
+    EXPECT_EQ(lastRecorded.outcome.mode, GameMode::single);
+    EXPECT_EQ(lastRecorded.sprites.size(), 5u);
+    EXPECT_GT(lastRecorded.lengthMs, 0);
+}
+
+} // namespace

@@ -14,6 +14,7 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
             std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0;
         if (takesValue && (i + 1 == argc || argv[i + 1][0] == '\0')) {
             result.misuse = std::string(argument) + " needs a value";
+            i += i + 1 < argc ? 1 : 0;
         } else if (std::strcmp(argument, "--record") == 0) {
             result.recordPath = argv[++i];
         } else if (std::strcmp(argument, "--replay") == 0) {

@@ -2,7 +2,8 @@
 # Instructions per frame of each mode and of its baseline, the same frame written straight
 # against SDL, counted by valgrind's callgrind inside the frame procedures only. Unlike time,
 # the count hardly moves with the load of the machine. With --check, ends with status 1 when a
-# mode's frame costs more than 1.05 times its baseline.
+# mode's frame costs more than 1.05 times its baseline, or a frame with the recorder around the
+# binding more than 1.01 times the frame without.
 #   bench/count_instructions.sh [--check] build/bench/bench/frame_cost [frames]
 set -euo pipefail
 check=false
@@ -13,6 +14,7 @@ fi
 program=$1
 frames=${2:-300}
 highest_ratio=1.05
+highest_recording_ratio=1.01
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -31,10 +33,11 @@ count() {
     echo "$collected" >"${log%.log}.count"
 }
 
-# The four runs side by side: each is one process of its own.
+# The six runs side by side: each is one process of its own.
 pids=()
 for run in SinglePlayer/Frame:playSinglePlayerFrame SinglePlayer/Baseline:playBaselineFrame \
-    Match/Frame:playTwoPlayerFrame Match/Baseline:playBaselineFrame; do
+    SinglePlayer/Recorded:playSinglePlayerFrame Match/Frame:playTwoPlayerFrame \
+    Match/Baseline:playBaselineFrame Match/Recorded:playTwoPlayerFrame; do
     count "${run%%:*}" "${run#*:}" &
     pids+=($!)
 done
@@ -53,6 +56,17 @@ for mode in SinglePlayer Match; do
             ratio, above }'
     if awk -v whole="$whole" -v alone="$alone" -v highest="$highest_ratio" \
         'BEGIN { exit !(whole / alone > highest) }'; then
+        status=1
+    fi
+    recorded=$(($(cat "$scratch/$mode-Recorded.count") / frames))
+    awk -v name="$mode" -v recorded="$recorded" -v whole="$whole" \
+        -v highest="$highest_recording_ratio" 'BEGIN {
+        ratio = recorded / whole
+        above = (ratio > highest) ? " (above " highest ")" : ""
+        printf "%-13s recorded %d instructions, %d more than the frame, ratio %.4f%s\n", name,
+            recorded, recorded - whole, ratio, above }'
+    if awk -v recorded="$recorded" -v whole="$whole" -v highest="$highest_recording_ratio" \
+        'BEGIN { exit !(recorded / whole > highest) }'; then
         status=1
     fi
 done

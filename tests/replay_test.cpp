@@ -112,7 +112,12 @@ TEST_P(ReplayTest, aRecordedGamePlaysBackFrameForFrameThroughItsFile) {
     EXPECT_LT(lastRecorded.lengthMs, 60000);
     Replay fromFile;
     std::string reason;
-    ASSERT_TRUE(decodeReplay(encodeReplay(lastRecorded), fromFile, reason)) << reason;
+    const std::string bytes = encodeReplay(lastRecorded);
+    ASSERT_TRUE(decodeReplay(bytes, fromFile, reason)) << reason;
+    // Well under 20 KB a minute.
+    const double bytesPerMinute = bytes.size() * 60000.0 / lastRecorded.lengthMs;
+    EXPECT_LT(bytesPerMinute, 20000.0);
+    RecordProperty("bytes_per_minute", static_cast<int>(bytesPerMinute));
     EXPECT_EQ(spriteMismatch(fromFile, "data"), "");
 
     for (const bool fast : {false, true}) {

@@ -8,9 +8,9 @@
 #include "baseline.h"
 #include "cost_summary.h"
 
-#include "app/frame_cap.h"
-#include "app/platform.h"
-#include "app/text.h"
+#include "policy/frame_cap.h"
+#include "platform/platform.h"
+#include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
 

@@ -2,8 +2,8 @@
 // knows, and after two seconds of pads lying still it takes SDL's list of pads afresh, which
 // stops and starts the joystick subsystem. Runs the real binding on the dummy video driver with
 // whatever pads the machine has; prints the drain times.
-#include "app/display.h"
-#include "app/platform.h"
+#include "draw/display.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
-#include "app/main_menu.h"
+#include "shell/main_menu.h"
 
-#include "app/display.h"
+#include "draw/display.h"
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 #include "support/scripted_platform.h"

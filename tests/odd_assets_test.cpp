@@ -3,9 +3,9 @@
 // game can use or the file holds, ends the game with that file's message. ImageMagick's
 // convert writes the BMP kinds that SDL's own writer does not.
 
-#include "app/bmp_claim.h"
-#include "app/images.h"
-#include "app/text.h"
+#include "draw/bmp_claim.h"
+#include "draw/images.h"
+#include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
 #include "support/asset_folder.h"

@@ -4,8 +4,8 @@
 // Each seed is one session of games. A failure names its seed; replay that session alone with
 //   STERNREGEN_RANDOM_SEED=<seed> build/test/tests/random_play_tests
 
-#include "app/images.h"
-#include "app/text.h"
+#include "draw/images.h"
+#include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
 #include "support/asset_folder.h"

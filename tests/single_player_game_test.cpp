@@ -1,7 +1,7 @@
 #include "modes/single_player_game.h"
 
-#include "app/images.h"
-#include "app/text.h"
+#include "draw/images.h"
+#include "draw/text.h"
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 #include "support/scripted_platform.h"

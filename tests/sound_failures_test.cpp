@@ -1,4 +1,4 @@
-#include "app/sound.h"
+#include "sdl/sound.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
 #include "support/asset_folder.h"

@@ -1,4 +1,4 @@
-#include "app/sound.h"
+#include "sdl/sound.h"
 #include "support/asset_folder.h"
 
 #include <SDL_mixer.h>

@@ -1,6 +1,6 @@
 #include "modes/two_player_game.h"
 
-#include "app/images.h"
+#include "draw/images.h"
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 #include "support/scripted_platform.h"

@@ -1,5 +1,5 @@
-#include "app/display.h"
-#include "app/video_driver.h"
+#include "draw/display.h"
+#include "draw/video_driver.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

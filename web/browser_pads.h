@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/gamepad.h"
+#include "policy/gamepad.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "browser_platform.h"
 
-#include "app/frame_cap.h"
+#include "policy/frame_cap.h"
 
 #include <emscripten.h>
 

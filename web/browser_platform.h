@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 // The platform layer in the browser: events and held keys from SDL's emulation, the clock
 // from performance.now() less the time the page was hidden, pauses that yield to the page, and

@@ -1,6 +1,6 @@
 #include "sound_control.h"
 
-#include "app/sound.h"
+#include "sdl/sound.h"
 
 #include <emscripten.h>
 

@@ -1,7 +1,7 @@
 #include "support/scripted_platform.h"
 
-#include "app/frame_cap.h"
-#include "playfield/wrapping_ms.h"
+#include "policy/frame_cap.h"
+#include "platform/wrapping_ms.h"
 
 #include <algorithm>
 #include <array>

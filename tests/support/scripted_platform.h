@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/gamepad.h"
-#include "app/platform.h"
+#include "policy/gamepad.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 

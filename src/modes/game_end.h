@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/sprite.h"
-#include "app/text.h"
+#include "draw/sprite.h"
+#include "draw/text.h"
 
 #include <initializer_list>
 

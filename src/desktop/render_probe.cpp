@@ -1,6 +1,6 @@
-#include "app/render_probe.h"
+#include "desktop/render_probe.h"
 
-#include "app/render_path.h"
+#include "policy/render_path.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
-#include "app/display.h"
+#include "draw/display.h"
 
-#include "app/display_mode.h"
-#include "app/errors.h"
-#include "app/video_driver.h"
+#include "draw/display_mode.h"
+#include "platform/errors.h"
+#include "draw/video_driver.h"
 
 #include <cstdlib>
 

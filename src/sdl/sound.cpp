@@ -1,4 +1,4 @@
-#include "app/sound.h"
+#include "sdl/sound.h"
 
 #include <SDL_mixer.h>
 

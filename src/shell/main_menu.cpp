@@ -1,12 +1,12 @@
-#include "app/main_menu.h"
+#include "shell/main_menu.h"
 
-#include "app/display.h"
-#include "app/platform.h"
-#include "app/render_path.h"
-#include "app/text.h"
+#include "draw/display.h"
+#include "platform/platform.h"
+#include "policy/render_path.h"
+#include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
-#include "playfield/wrapping_ms.h"
+#include "platform/wrapping_ms.h"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
-#include "app/display_connection.h"
+#include "desktop/display_connection.h"
 
-#include "app/termination.h"
+#include "sdl/termination.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

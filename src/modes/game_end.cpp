@@ -1,6 +1,6 @@
-#include "app/game_end.h"
+#include "modes/game_end.h"
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 void endGame(std::initializer_list<Sprite*> sprites, std::initializer_list<TextImage*> texts) {
     delayMs(endPauseMs);

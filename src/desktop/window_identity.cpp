@@ -1,7 +1,7 @@
-#include "app/window_identity.h"
+#include "desktop/window_identity.h"
 
-#include "app/bmp_claim.h"
-#include "app/sprite.h"
+#include "draw/bmp_claim.h"
+#include "draw/sprite.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
-#include "app/display_mode.h"
+#include "draw/display_mode.h"
 
-#include "app/display.h"
-#include "app/errors.h"
+#include "draw/display.h"
+#include "platform/errors.h"
 
 #include <algorithm>
 #include <cstdio>

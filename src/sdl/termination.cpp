@@ -1,4 +1,4 @@
-#include "app/termination.h"
+#include "sdl/termination.h"
 
 #include <SDL.h>
 

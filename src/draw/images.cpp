@@ -1,4 +1,4 @@
-#include "app/images.h"
+#include "draw/images.h"
 
 namespace {
 int liveImages = 0;

@@ -1,6 +1,6 @@
-#include "app/frame_cap.h"
+#include "policy/frame_cap.h"
 
-#include "app/printable.h"
+#include "policy/printable.h"
 
 #include <algorithm>
 #include <cerrno>

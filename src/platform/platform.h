@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sound_effect.h"
+#include "platform/sound_effect.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "app/video_driver.h"
+#include "draw/video_driver.h"
 
 #include <SDL.h>
 

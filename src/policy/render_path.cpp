@@ -1,4 +1,4 @@
-#include "app/render_path.h"
+#include "policy/render_path.h"
 
 #include <algorithm>
 #include <cctype>

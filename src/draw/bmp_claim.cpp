@@ -1,4 +1,4 @@
-#include "app/bmp_claim.h"
+#include "draw/bmp_claim.h"
 
 #include <cstdint>
 #include <cstdio>

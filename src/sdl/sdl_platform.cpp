@@ -1,11 +1,11 @@
-#include "app/platform.h"
+#include "platform/platform.h"
 
-#include "app/display_mode.h"
-#include "app/frame_cap.h"
-#include "app/sdl_pads.h"
-#include "app/sound.h"
-#include "app/termination.h"
-#include "playfield/wrapping_ms.h"
+#include "draw/display_mode.h"
+#include "policy/frame_cap.h"
+#include "sdl/sdl_pads.h"
+#include "sdl/sound.h"
+#include "sdl/termination.h"
+#include "platform/wrapping_ms.h"
 
 #include <chrono>
 #include <thread>

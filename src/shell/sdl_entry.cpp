@@ -1,7 +1,7 @@
-#include "app/sdl_entry.h"
+#include "shell/sdl_entry.h"
 
-#include "app/errors.h"
-#include "app/main_menu.h"
+#include "platform/errors.h"
+#include "shell/main_menu.h"
 
 #include <SDL.h>
 

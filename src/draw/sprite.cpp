@@ -1,8 +1,8 @@
-#include "app/sprite.h"
+#include "draw/sprite.h"
 
-#include "app/bmp_claim.h"
-#include "app/errors.h"
-#include "app/images.h"
+#include "draw/bmp_claim.h"
+#include "platform/errors.h"
+#include "draw/images.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "app/text.h"
+#include "draw/text.h"
 
-#include "app/errors.h"
-#include "app/images.h"
+#include "platform/errors.h"
+#include "draw/images.h"
 
 #include <cstdio>
 #include <string>

@@ -1,13 +1,13 @@
-#include "app/command_line.h"
-#include "app/display_connection.h"
-#include "app/display_mode.h"
-#include "app/frame_cap.h"
-#include "app/platform.h"
-#include "app/render_probe.h"
-#include "app/sdl_entry.h"
-#include "app/sound.h"
-#include "app/termination.h"
-#include "app/window_identity.h"
+#include "shell/command_line.h"
+#include "desktop/display_connection.h"
+#include "draw/display_mode.h"
+#include "policy/frame_cap.h"
+#include "platform/platform.h"
+#include "desktop/render_probe.h"
+#include "shell/sdl_entry.h"
+#include "sdl/sound.h"
+#include "sdl/termination.h"
+#include "desktop/window_identity.h"
 
 #include <csignal>
 #include <cstdlib>

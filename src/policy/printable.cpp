@@ -1,4 +1,4 @@
-#include "app/printable.h"
+#include "policy/printable.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "app/sdl_pads.h"
+#include "sdl/sdl_pads.h"
 
 #include <array>
 #include <cstdlib>

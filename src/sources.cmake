@@ -5,7 +5,12 @@ set(STERNREGEN_GAME_SOURCES
     policy/gamepad.cpp
     policy/printable.cpp
     policy/render_path.cpp
+    policy/sound_setting.cpp
+    policy/toggle_keys.cpp
+    policy/video_driver_accepted.cpp
+    policy/window_scale.cpp
     platform/errors.cpp
+    platform/platform.cpp
     draw/bmp_claim.cpp
     draw/display.cpp
     draw/display_mode.cpp
@@ -24,15 +29,18 @@ set(STERNREGEN_GAME_SOURCES
     shell/command_line.cpp
     shell/main_menu.cpp
     shell/sdl_entry.cpp
+    sdl/pad_reading.cpp
     sdl/sdl_pads.cpp
     sdl/sdl_platform.cpp
     sdl/sound.cpp
     sdl/termination.cpp
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
-# What only the desktop has: the X display's connection and the window's name and icon.
+# What only the desktop has: the X display's connection, the window's name and icon, and the
+# process's end.
 set(STERNREGEN_DESKTOP_SOURCES
     desktop/display_connection.cpp
+    desktop/process_end.cpp
     desktop/window_identity.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

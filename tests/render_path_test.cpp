@@ -153,14 +153,4 @@ TEST(RenderPath, NamesTheUnknownValueInItsWarning) {
                               "software; choosing the path by itself");
 }
 
-int settles = 0;
-
-TEST(RenderPath, SettlesOnceBeforeTheFirstDisplayAndNeverWithoutASettler) {
-    settlePresentPath();
-    setPresentPathSettler([] { ++settles; });
-    settlePresentPath();
-    settlePresentPath();
-    EXPECT_EQ(settles, 1);
-}
-
 } // namespace

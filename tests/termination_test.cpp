@@ -1,4 +1,4 @@
-#include "platform/platform.h"
+#include "sdl/sdl_platform.h"
 #include "sdl/termination.h"
 
 #include <SDL.h>

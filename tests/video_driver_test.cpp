@@ -1,5 +1,6 @@
 #include "draw/display.h"
 #include "draw/video_driver.h"
+#include "policy/video_driver_accepted.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "policy/gamepad.h"
+#include "sdl/pad_reading.h"
 
 #include <vector>
 

@@ -15,6 +15,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sternregen_toggle_sound() {
     toggleSound();
 }
 
-void connectSoundButton() {
-    setSoundSwitchedHook([](bool on) { sternregen_sound_switched(on ? 1 : 0); });
+void showSoundSwitched(bool on) {
+    sternregen_sound_switched(on ? 1 : 0);
 }

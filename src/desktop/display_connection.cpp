@@ -1,7 +1,5 @@
 #include "desktop/display_connection.h"
 
-#include "sdl/termination.h"
-
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -19,6 +17,8 @@ int endOnLostDisplay(Display*) {
     _exit(1);
 }
 
+} // namespace
+
 // The end pause reads no events, so nothing meets a closed connection there. This asks the
 // system whether the X server has hung up, without reading: Xlib itself would read nothing
 // while events wait in its queue, and must hand none to SDL here.
@@ -34,9 +34,6 @@ void checkDisplayConnection() {
     }
 }
 
-} // namespace
-
 void guardDisplayConnection() {
     XSetIOErrorHandler(endOnLostDisplay);
-    watchDisplay(checkDisplayConnection);
 }

@@ -1,13 +1,15 @@
-#include "shell/command_line.h"
 #include "desktop/display_connection.h"
-#include "draw/display_mode.h"
-#include "policy/frame_cap.h"
-#include "platform/platform.h"
 #include "desktop/render_probe.h"
-#include "shell/sdl_entry.h"
+#include "desktop/window_identity.h"
+#include "draw/display_mode.h"
+#include "platform/platform.h"
+#include "policy/frame_cap.h"
+#include "policy/sound_setting.h"
+#include "sdl/sdl_platform.h"
 #include "sdl/sound.h"
 #include "sdl/termination.h"
-#include "desktop/window_identity.h"
+#include "shell/command_line.h"
+#include "shell/sdl_entry.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -38,12 +40,17 @@ int main(int argc, char* argv[]) {
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
     // Pads of every make with one layout: SDL 2's game controllers. The player may turn it off.
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
+    SdlBindingParts parts;
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
     // it, would make the game too fast: the flip holds frames back to this rate.
-    setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
+    parts.maxFps = maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"));
     // Where OpenGL is drawn by the processor, SDL's software path shows the same frame for a
-    // fraction of the processor time. The question runs while the menu gets ready.
+    // fraction of the processor time. The question runs while the menu gets ready, and the
+    // answer is taken just before the display first opens.
     startPresentPathChoice();
+    parts.prepareDisplay = settlePresentPath;
+    parts.checkDisplay = checkDisplayConnection;
+    installPlatform(setUpSdlBinding(parts));
     catchTerminationSignals();
     guardDisplayConnection();
     nameWindow();

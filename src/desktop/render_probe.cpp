@@ -160,7 +160,15 @@ RendererProbe finishProbe() {
     return probe;
 }
 
-void settleFromProbe() {
+bool settled = false;
+
+} // namespace
+
+void settlePresentPath() {
+    if (settled) {
+        return;
+    }
+    settled = true;
     const RenderChoice choice = choosePresentPath(currentEnvironment(), finishProbe);
     if (!choice.warning.empty()) {
         std::cerr << choice.warning << std::endl;
@@ -170,11 +178,8 @@ void settleFromProbe() {
     }
 }
 
-} // namespace
-
 void startPresentPathChoice() {
     if (probeNeeded(currentEnvironment())) {
         startProbe();
     }
-    setPresentPathSettler(settleFromProbe);
 }

@@ -1,8 +1,8 @@
 #include "draw/display.h"
 
 #include "draw/display_mode.h"
-#include "platform/errors.h"
 #include "draw/video_driver.h"
+#include "platform/errors.h"
 
 #include <cstdlib>
 

@@ -2,17 +2,12 @@
 
 #include "draw/display.h"
 #include "platform/errors.h"
+#include "policy/window_scale.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-// What a window manager takes beside the picture: borders left and right, a title bar and a
-// panel or two above and below.
-constexpr int frameAllowanceX = 32;
-constexpr int frameAllowanceY = 96;
 
 // sdl12-compat sizes a plain window by this factor and scales the picture into it.
 constexpr const char* windowScalingVariable = "SDL12COMPAT_WINDOW_SCALING";
@@ -35,15 +30,6 @@ Uint32 videoModeFlags(DisplayMode mode) {
     return mode == DisplayMode::fullScreen ? flags | SDL_FULLSCREEN : flags;
 }
 
-double windowScale(int desktopWidth, int desktopHeight) {
-    if (desktopWidth <= 0 || desktopHeight <= 0) {
-        return 1.0; // nothing known about the desktop
-    }
-    const double across = static_cast<double>(desktopWidth - frameAllowanceX) / screenWidth;
-    const double down = static_cast<double>(desktopHeight - frameAllowanceY) / screenHeight;
-    return std::clamp(std::min(across, down), 0.1, 1.0);
-}
-
 double prepareWindowScale() {
     if (playerSetScale) {
         return std::atof(std::getenv(windowScalingVariable));
@@ -51,17 +37,12 @@ double prepareWindowScale() {
     // The largest full-screen mode is the desktop's own size, before a mode is set and after.
     SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN | SDL_HWSURFACE);
     const bool known = modes != nullptr && modes != reinterpret_cast<SDL_Rect**>(-1);
-    const double scale = known ? windowScale(modes[0]->w, modes[0]->h) : 1.0;
+    const double scale =
+        known ? windowScale(modes[0]->w, modes[0]->h, screenWidth, screenHeight) : 1.0;
     char value[32];
     std::snprintf(value, sizeof value, "%.4f", scale);
     setenv(windowScalingVariable, value, 1);
     return scale;
-}
-
-bool isDisplayModeToggle(const SDL_Event& event) {
-    return event.type == SDL_KEYDOWN &&
-           (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
-           (event.key.keysym.mod & KMOD_ALT) != 0;
 }
 
 void toggleDisplayMode() {

@@ -12,15 +12,9 @@ DisplayMode currentDisplayMode();
 // The flags openDisplay gives SDL_SetVideoMode for the mode.
 Uint32 videoModeFlags(DisplayMode mode);
 
-// How much a 1024 x 768 window shrinks, aspect kept, so that it fits a desktop of the given size
-// with room for a title bar and panels; 1 where it fits as it is.
-double windowScale(int desktopWidth, int desktopHeight);
-
 // Before a window is opened: asks SDL to scale it to fit the desktop, unless the player chose a
 // scale of their own. Gives the scale that is then in force.
 double prepareWindowScale();
-
-bool isDisplayModeToggle(const SDL_Event& event);
 
 // Switches the open display between a window and the whole screen in place, so that every
 // screen goes on drawing on the surface it holds, and fits a window to the desktop. Where the

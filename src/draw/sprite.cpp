@@ -1,8 +1,8 @@
 #include "draw/sprite.h"
 
 #include "draw/bmp_claim.h"
-#include "platform/errors.h"
 #include "draw/images.h"
+#include "platform/errors.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "draw/text.h"
 
-#include "platform/errors.h"
 #include "draw/images.h"
+#include "platform/errors.h"
 
 #include <cstdio>
 #include <string>

@@ -3,11 +3,6 @@
 // Where no display can be opened, SDL 2 falls back to video drivers that show nothing, and the
 // game would play on unseen for ever. Those drivers serve only when the player asks for them.
 
-// True if driver, the name of the video driver SDL chose, shows a picture, or names one of the
-// drivers in asked (the value of SDL_VIDEODRIVER, a comma-separated list, null when unset), as
-// SDL compares them: case aside.
-bool videoDriverAccepted(const char* driver, const char* asked);
-
 // Right after SDL_Init of the video: false, with SDL's error text saying that no display was
 // found, when the driver SDL chose shows nothing and SDL_VIDEODRIVER did not ask for it.
 bool displayFound();

@@ -1,12 +1,9 @@
 #include "platform/errors.h"
 
+#include "platform/process_end.h"
+
 #include <SDL.h>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
-#include <cstdlib>
 #include <iostream>
 
 void fatalError(const char* message) {
@@ -22,11 +19,5 @@ void fatalError(const char* message, const char* reason) {
     if (!std::cout) {
         std::cerr << message << reason;
     }
-#ifdef __EMSCRIPTEN__
-    // In the page a callback of the browser may still hold the runtime (the audio loader does
-    // for ten seconds), and a plain exit would then end nothing.
-    emscripten_force_exit(1);
-#else
-    std::exit(1);
-#endif
+    endProcess(1);
 }

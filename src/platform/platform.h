@@ -6,9 +6,15 @@
 
 #include <cstdint>
 
-// Everything the screens take from the outside world while they run: the clock, the event
-// queue, the held keys, pauses, the flip, sound. Production binds it to SDL and a steady wall
-// clock; a test installs a script, so that a whole game replays exactly and without waiting.
+// The seam between the screens and the outside world while they run: the clock, the event
+// queue, the held keys, pauses, the flip, sound, and the last word before the display first
+// opens. Everything a game reads from outside comes through it, so a game fed the same readings
+// draws the same frames. A binding fills the record: the SDL binding (src/sdl) on the desktop,
+// the browser's (web/) in the page, a script in the tests.
+//
+// What does not go through it is SDL 1.2 itself: the screens open the display, draw, render
+// text and load images with SDL's own calls (src/draw), since the rules take their hit boxes
+// from the areas those calls covered.
 struct Platform {
     std::int32_t (*readClockMs)();  // wall-clock milliseconds since the process started
     bool (*drainEvents)();          // takes every pending event; true if one was a quit request
@@ -16,13 +22,12 @@ struct Platform {
     void (*delayMs)(std::uint32_t); // sleeps
     void (*flipScreen)(SDL_Surface*); // shows the finished frame
     void (*playSound)(SoundEffect);   // starts an effect and returns at once; null: silent
+    void (*prepareDisplay)();         // once, before the display first opens; null: nothing
 };
 
-const Platform& sdlPlatform();
-// The most frames a second that the SDL binding's flip lets through; 0: as many as the display
-// gives. 60 until set.
-void setFrameRateCap(int maxFps);
-void setPlatform(const Platform& platform);
+// Puts the binding in place for every later call; the record is copied.
+void installPlatform(const Platform& platform);
+const Platform& installedPlatform();
 
 std::int32_t readClockMs();
 bool drainEvents();
@@ -30,3 +35,4 @@ const Uint8* heldKeys();
 void delayMs(std::uint32_t ms);
 void flipScreen(SDL_Surface* screen);
 void playSound(SoundEffect effect);
+void prepareDisplay();

@@ -85,19 +85,3 @@ RenderChoice choosePresentPath(const RenderEnvironment& environment, RendererPro
     chosen.warning = choice.warning;
     return chosen;
 }
-
-namespace {
-void (*presentPathSettler)() = nullptr;
-} // namespace
-
-void setPresentPathSettler(void (*settle)()) {
-    presentPathSettler = settle;
-}
-
-void settlePresentPath() {
-    void (*settle)() = presentPathSettler;
-    presentPathSettler = nullptr;
-    if (settle != nullptr) {
-        settle();
-    }
-}

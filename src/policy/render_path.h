@@ -55,8 +55,3 @@ bool probeNeeded(const RenderEnvironment& environment);
 // GPU. A failed probe, or a display without OpenGL windows (dummy, offscreen), keeps SDL's
 // default.
 RenderChoice choosePresentPath(const RenderEnvironment& environment, RendererProbe (*probe)());
-
-// The desktop's probe runs beside the start of the game; the menu settles the path before it
-// first opens the display. Without a settler (headless, in the browser) nothing happens.
-void setPresentPathSettler(void (*settle)());
-void settlePresentPath();

@@ -1,5 +1,7 @@
 #include "sdl/sdl_pads.h"
 
+#include "sdl/pad_reading.h"
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +113,6 @@ const Uint8* heldKeysWithPads() {
     return fold.table.data();
 }
 
-void setPadReader(PadReader reader) {
-    fold.reader = reader;
+void usePadReader(PadReader reader) {
+    fold.reader = reader != nullptr ? reader : readDesktopPads;
 }

@@ -1,11 +1,10 @@
-#include "platform/platform.h"
+#include "sdl/sdl_platform.h"
 
 #include "draw/display_mode.h"
-#include "policy/frame_cap.h"
-#include "sdl/sdl_pads.h"
+#include "platform/wrapping_ms.h"
+#include "policy/toggle_keys.h"
 #include "sdl/sound.h"
 #include "sdl/termination.h"
-#include "platform/wrapping_ms.h"
 
 #include <chrono>
 #include <thread>
@@ -32,7 +31,9 @@ bool sdlDrainEvents() {
         if (isDisplayModeToggle(event)) {
             toggleDisplayMode();
         }
-        toggleSoundOnKey(event);
+        if (isSoundToggle(event)) {
+            toggleSound();
+        }
     }
     foldPadsIntoKeys();
     return quitRequested;
@@ -62,42 +63,20 @@ void sdlFlipScreen(SDL_Surface* screen) {
     waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
 }
 
-const Platform sdlBinding{sdlReadClockMs, sdlDrainEvents, sdlHeldKeys,
-                          sdlDelayMs,     sdlFlipScreen,  playLoadedSound};
-
-Platform current = sdlBinding;
+Platform binding{sdlReadClockMs, sdlDrainEvents,  sdlHeldKeys, sdlDelayMs,
+                 sdlFlipScreen,  playLoadedSound, nullptr};
 
 } // namespace
 
+const Platform& setUpSdlBinding(const SdlBindingParts& parts) {
+    usePadReader(parts.readPads);
+    setSoundSwitchedHook(parts.soundSwitched);
+    watchDisplay(parts.checkDisplay);
+    frameCap = makeFrameCap(parts.maxFps);
+    binding.prepareDisplay = parts.prepareDisplay;
+    return binding;
+}
+
 const Platform& sdlPlatform() {
-    return sdlBinding;
-}
-
-void setFrameRateCap(int maxFps) {
-    frameCap = makeFrameCap(maxFps);
-}
-
-void setPlatform(const Platform& platform) {
-    current = platform;
-}
-
-std::int32_t readClockMs() {
-    return current.readClockMs();
-}
-bool drainEvents() {
-    return current.drainEvents();
-}
-const Uint8* heldKeys() {
-    return current.heldKeys();
-}
-void delayMs(std::uint32_t ms) {
-    current.delayMs(ms);
-}
-void flipScreen(SDL_Surface* screen) {
-    current.flipScreen(screen);
-}
-void playSound(SoundEffect effect) {
-    if (current.playSound != nullptr) {
-        current.playSound(effect);
-    }
+    return binding;
 }

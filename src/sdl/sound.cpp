@@ -1,5 +1,6 @@
 #include "sdl/sound.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <array>
@@ -16,13 +17,6 @@ constexpr int mixRate = 22050;
 constexpr int mixBufferSamples = 512;
 // Enough for a tick, two hits, a push and a catch at once; a ninth effect is dropped.
 constexpr int mixChannels = 8;
-
-constexpr std::array<const char*, soundEffectCount> soundFiles{
-    "data/sounds/menu_choice.wav",    "data/sounds/bonus_catch.wav",
-    "data/sounds/explosion.wav",      "data/sounds/game_over.wav",
-    "data/sounds/asteroid_hit.wav",   "data/sounds/ships_pushed.wav",
-    "data/sounds/countdown_tick.wav", "data/sounds/winner.wav",
-};
 
 std::array<Mix_Chunk*, soundEffectCount> chunks{};
 bool on = true;
@@ -69,10 +63,10 @@ std::string openMixerAndLoad() {
     std::string problem;
     for (int i = 0; i < soundEffectCount; ++i) {
         // One effect that does not load leaves the others playing.
-        SDL_RWops* file = SDL_RWFromFile(soundFiles[i], "rb");
+        SDL_RWops* file = SDL_RWFromFile(soundEffectFiles[i].path, "rb");
         chunks[i] = file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
         if (chunks[i] == nullptr && problem.empty()) {
-            problem = std::string(soundFiles[i]) + ": " + Mix_GetError();
+            problem = std::string(soundEffectFiles[i].path) + ": " + Mix_GetError();
         }
     }
     return problem;
@@ -111,12 +105,6 @@ void playLoadedSound(SoundEffect effect) {
     }
 }
 
-void toggleSoundOnKey(const SDL_Event& event) {
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_m) {
-        toggleSound();
-    }
-}
-
 void toggleSound() {
     on = !on;
     if (!on && mixerOpen) {
@@ -133,8 +121,4 @@ bool soundIsOn() {
 
 void setSoundSwitchedHook(void (*hook)(bool soundOn)) {
     switchedHook = hook;
-}
-
-bool soundSetting(const char* value) {
-    return value == nullptr || std::string(value) != "0";
 }

@@ -2,8 +2,6 @@
 
 #include "platform/sound_effect.h"
 
-#include <SDL.h>
-
 // The SDL_mixer binding of the sound effects. Sound is a comfort: whatever fails here (no
 // audio device, a missing or damaged file) leaves the game playing on, silently where it
 // must, with one line on standard error for the whole run.
@@ -14,12 +12,9 @@ void openSound(bool soundOn);
 void closeSound();
 // Starts the effect on a free channel and returns at once; nothing while muted or not loaded.
 void playLoadedSound(SoundEffect effect);
-// Key M, pressed in any screen, switches the sound off or on again.
-void toggleSoundOnKey(const SDL_Event& event);
+// Switches the sound off or on again (key M, the page's button).
 void toggleSound();
 bool soundIsOn();
-// Told of every switch, for a control outside the game that shows the state.
+// Told of every switch, for a control outside the game that shows the state; the binding's
+// set-up gives it.
 void setSoundSwitchedHook(void (*hook)(bool soundOn));
-
-// The setting of STERNREGEN_SOUND: "0" starts silent, anything else or nothing with sound.
-bool soundSetting(const char* value);

@@ -1,11 +1,10 @@
 #include "shell/main_menu.h"
 
 #include "draw/display.h"
-#include "platform/platform.h"
-#include "policy/render_path.h"
 #include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "platform/platform.h"
 #include "platform/wrapping_ms.h"
 
 #include <iostream>
@@ -40,7 +39,7 @@ void MainMenu() {
 
     std::cout << "Programming and Graphics \n   Quellmar" << std::endl;
     waitWithoutSleeping(creditsPauseMs);
-    settlePresentPath();
+    prepareDisplay();
     openDisplay();
 
     while (!finished) {

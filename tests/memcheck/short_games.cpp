@@ -3,10 +3,10 @@
 // access and every block of ours that nothing points at any more shows up in its report.
 
 #include "draw/display.h"
-#include "platform/errors.h"
 #include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "platform/errors.h"
 #include "support/scripted_platform.h"
 
 #include <SDL.h>

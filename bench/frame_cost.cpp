@@ -9,12 +9,12 @@
 #include "baseline.h"
 #include "cost_summary.h"
 
-#include "app/frame_cap.h"
-#include "app/platform.h"
-#include "app/recorder.h"
-#include "app/text.h"
+#include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "policy/frame_cap.h"
+#include "replay/recorder.h"
+#include "sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -62,7 +62,7 @@ void dropRecordedGame(const Replay&) {}
 
 // With recording on, the recorder wraps the bench's binding as it wraps the SDL one in play.
 void startPlatform(bool recorded, GameMode mode) {
-    setPlatform(benchPlatform());
+    installPlatform(benchPlatform());
     if (recorded) {
         startRecording(RecordingSetup{"bench", "desktop", "data", dropRecordedGame});
     }
@@ -74,7 +74,7 @@ void stopPlatform(bool recorded, GameMode mode) {
     if (recorded) {
         stopRecording();
     }
-    setPlatform(sdlPlatform());
+    installPlatform(sdlPlatform());
 }
 
 void singlePlayerFrames(benchmark::State& state, bool recorded) {
@@ -187,7 +187,9 @@ int main(int argc, char** argv) {
     // What the process entry sets for every frame of the game.
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
     maxFps = maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"));
-    setFrameRateCap(maxFps);
+    SdlBindingParts parts;
+    parts.maxFps = maxFps;
+    installPlatform(setUpSdlBinding(parts));
 
     std::vector<char*> args(argv, argv + argc);
     const int frames = takeFrameCount(args);

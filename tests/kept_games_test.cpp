@@ -1,7 +1,7 @@
 // The kept games: the ten best and the last ten matches, each in a file of its own, so that
 // nothing a failing write or a second process does can take the old list with it.
 
-#include "app/kept_games.h"
+#include "replay/kept_games.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Replay files: what the writer writes the reader reads back, and every damaged file is
 // refused with its reason, never a crash or a hang.
 
-#include "app/digest.h"
-#include "app/platform.h"
-#include "app/replay.h"
-#include "app/replayer.h"
+#include "platform/platform.h"
+#include "replay/digest.h"
+#include "replay/replay.h"
+#include "replay/replayer.h"
 #include "support/asset_folder.h"
 #include "support/scripted_platform.h"
 

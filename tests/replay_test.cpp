@@ -1,11 +1,11 @@
 // A game recorded through the recorder and played back through the replayer draws the same
 // frames, byte for byte, and ends the same way.
 
-#include "app/recorder.h"
-#include "app/replayer.h"
-#include "app/text.h"
+#include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "replay/recorder.h"
+#include "replay/replayer.h"
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 #include "support/scripted_platform.h"

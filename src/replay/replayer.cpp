@@ -1,0 +1,134 @@
+#include "replay/replayer.h"
+
+#include "platform/platform.h"
+#include "playfield/wrapping_ms.h"
+
+#include <array>
+
+namespace {
+
+// What a reading past the recorded ones gives: a frame's time on, so the game moves to its end.
+constexpr std::int32_t frameAfterTheLastMs = 16;
+
+struct Player {
+    Platform inner{};
+    Replay replay;
+    bool fast = false;
+    std::size_t clockAt = 0;
+    std::size_t drainAt = 0;
+    std::size_t keyAt = 0;
+    std::array<Uint8, SDLK_LAST> keys{};
+    bool paced = false; // the first reading has set the two clocks against each other
+    std::int32_t wallStartMs = 0;
+    std::int32_t recordedStartMs = 0;
+    bool stopped = false;
+    ReplayEnd end;
+};
+
+Player player;
+
+bool waiting() {
+    return !player.fast && !player.stopped;
+}
+
+void keepPace(std::int32_t reading) {
+    if (!player.paced) {
+        player.paced = true;
+        player.wallStartMs = player.inner.readClockMs();
+        player.recordedStartMs = reading;
+        return;
+    }
+    const std::int32_t due = msBetween(player.recordedStartMs, reading);
+    for (std::int32_t passed = msBetween(player.wallStartMs, player.inner.readClockMs());
+         passed < due && waiting();
+         passed = msBetween(player.wallStartMs, player.inner.readClockMs())) {
+        player.inner.delayMs(static_cast<std::uint32_t>(due - passed));
+    }
+}
+
+std::int32_t replayedReadClockMs() {
+    const std::vector<std::int32_t>& clock = player.replay.readings.clock;
+    if (player.clockAt >= clock.size()) {
+        player.end.wentDifferently = true;
+        return (clock.empty() ? 0 : clock.back()) + frameAfterTheLastMs;
+    }
+    const std::int32_t reading = clock[player.clockAt++];
+    if (waiting()) {
+        keepPace(reading);
+    }
+    return reading;
+}
+
+bool replayedDrainEvents() {
+    // The viewer's own events: the window's close button and the keys that end a replay.
+    const bool viewerQuit = player.inner.drainEvents();
+    const Uint8* viewerKeys = player.inner.heldKeys();
+    if (viewerQuit || viewerKeys[SDLK_ESCAPE] || viewerKeys[SDLK_3]) {
+        player.stopped = true;
+        player.end.endedEarly = true;
+    }
+    const Readings& readings = player.replay.readings;
+    if (player.drainAt >= readings.quits.size()) {
+        player.end.wentDifferently = true;
+        return true;
+    }
+    const std::uint16_t changed = readings.keys.counts[player.drainAt];
+    for (std::uint16_t i = 0; i < changed; ++i) {
+        Uint8& key = player.keys[readings.keys.keys[player.keyAt++]];
+        key = key == 0 ? 1 : 0;
+    }
+    return readings.quits[player.drainAt++] != 0 || player.stopped;
+}
+
+const Uint8* replayedHeldKeys() {
+    return player.keys.data();
+}
+
+void replayedDelayMs(std::uint32_t ms) {
+    if (waiting()) {
+        player.inner.delayMs(ms);
+    }
+}
+
+void replayedFlipScreen(SDL_Surface* screen) {
+    ++player.end.frames;
+    player.inner.flipScreen(screen);
+}
+
+void replayedGameEnds(const GameOutcome& outcome) {
+    player.end.outcome = outcome;
+}
+
+} // namespace
+
+void startReplay(const Replay& replay, bool fast) {
+    player = Player{};
+    player.inner = installedPlatform();
+    player.replay = replay;
+    player.fast = fast;
+    Platform binding = player.inner;
+    binding.readClockMs = replayedReadClockMs;
+    binding.drainEvents = replayedDrainEvents;
+    binding.heldKeys = replayedHeldKeys;
+    binding.delayMs = replayedDelayMs;
+    binding.flipScreen = replayedFlipScreen;
+    binding.gameBegins = nullptr;
+    binding.gameEnds = replayedGameEnds;
+    installPlatform(binding);
+}
+
+ReplayEnd stopReplay() {
+    installPlatform(player.inner);
+    ReplayEnd end = player.end;
+    if (!end.endedEarly) {
+        const Readings& readings = player.replay.readings;
+        const GameOutcome& recorded = player.replay.outcome;
+        end.wentDifferently =
+            end.wentDifferently || player.clockAt != readings.clock.size() ||
+            player.drainAt != readings.quits.size() || end.outcome.mode != recorded.mode ||
+            end.outcome.score1 != recorded.score1 || end.outcome.score2 != recorded.score2 ||
+            end.outcome.winner != recorded.winner;
+    }
+    player = Player{};
+    return end;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "replay/replay.h"
+
+// A binding that hands the game a recorded game's readings in place of the active binding's.
+// The active one still shows the frames and sounds the effects, and its keys can end the
+// replay early: Escape, key 3 or a quit request. The game's own keys do nothing.
+// At the recorded pace, each clock reading waits until as much time has passed as had in the
+// recording, and pauses last; fast, nothing waits.
+void startReplay(const Replay& replay, bool fast);
+
+struct ReplayEnd {
+    int frames = 0;          // flips shown
+    bool endedEarly = false; // by the viewer
+    // The game asked for more or fewer readings than were recorded, or ended otherwise.
+    bool wentDifferently = false;
+    GameOutcome outcome;
+};
+// Puts the active binding back and tells how the replay went.
+ReplayEnd stopReplay();

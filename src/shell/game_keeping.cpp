@@ -1,0 +1,44 @@
+#include "shell/game_keeping.h"
+
+#include "replay/kept_games.h"
+#include "replay/recorder.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+KeepingSetup keeping;
+int recordedGames = 0;
+
+// A game that cannot be kept costs one line, and play goes on.
+void keepFinishedGame(const Replay& replay) {
+    std::string error;
+    if (!keeping.recordPath.empty()) {
+        ++recordedGames;
+        const std::string path = recordedGames == 1
+                                     ? keeping.recordPath
+                                     : keeping.recordPath + "." + std::to_string(recordedGames);
+        if (!writeFileWhole(path, encodeReplay(replay), error)) {
+            std::cerr << "sternregen: can't record the game: " << error << "\n";
+        }
+    }
+    if (!keeping.keptFolder.empty() && !keepGame(keeping.keptFolder, replay, std::cerr, error)) {
+        std::cerr << "sternregen: can't keep the game: " << error << "\n";
+    }
+}
+
+} // namespace
+
+void startKeepingGames(const KeepingSetup& setup) {
+    if (setup.recordPath.empty() && setup.keptFolder.empty()) {
+        return;
+    }
+    keeping = setup;
+    recordedGames = 0;
+    startRecording(RecordingSetup{setup.gameVersion, setup.build, "data", keepFinishedGame});
+}
+
+bool keepSetting(const char* value) {
+    return value == nullptr || std::strcmp(value, "0") != 0;
+}

@@ -1,0 +1,92 @@
+#include "shell/replay_command.h"
+
+#include "draw/text.h"
+#include "modes/single_player_game.h"
+#include "modes/two_player_game.h"
+#include "platform/platform.h"
+#include "replay/kept_games.h"
+#include "replay/replayer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+bool keptPath(const std::string& what, const std::string& keptFolder, std::string& path,
+              std::ostream& errors) {
+    if (keptFolder.empty()) {
+        errors << "sternregen: can't play the kept game " << what
+               << ": neither XDG_STATE_HOME nor HOME names a folder\n";
+        return false;
+    }
+    std::ostringstream ignored;
+    const KeptLists lists = readKeptGames(keptFolder, ignored);
+    errors << ignored.str();
+    const std::vector<KeptGame>& list = what == "last-match" ? lists.matches : lists.best;
+    const std::size_t place = what == "last-match" || what == "best" ? 1 : std::stoul(what);
+    if (place < 1 || place > list.size()) {
+        errors << "sternregen: can't play the kept game " << what << ": there is no such game in "
+               << keptFolder << "\n";
+        return false;
+    }
+    path = list[place - 1].path;
+    return true;
+}
+
+bool isPlace(const std::string& what) {
+    return !what.empty() && what.size() <= 2 &&
+           what.find_first_not_of("0123456789") == std::string::npos;
+}
+
+} // namespace
+
+bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& replay,
+                std::ostream& errors) {
+    std::string path = what;
+    if ((what == "best" || what == "last-match" || isPlace(what)) &&
+        !keptPath(what, keptFolder, path, errors)) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string reason;
+    if (!file) {
+        reason = "it cannot be read";
+    } else if (decodeReplay(bytes, replay, reason)) {
+        reason = spriteMismatch(replay, "data");
+    }
+    if (!reason.empty()) {
+        errors << "sternregen: can't play the replay " << path << ": " << reason << "\n";
+        return false;
+    }
+    return true;
+}
+
+int showReplay(const Replay& replay, bool fast, std::ostream& out, std::ostream& errors) {
+    initText();
+    // The step the menu takes before the display first opens.
+    prepareDisplay();
+    const auto start = std::chrono::steady_clock::now();
+    startReplay(replay, fast);
+    if (replay.outcome.mode == GameMode::single) {
+        SinglePlayerGame();
+    } else {
+        TwoPlayerGame();
+    }
+    const ReplayEnd end = stopReplay();
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    if (fast) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%d frames in %.3f s: %.0f frames a second\n", end.frames,
+                      wall.count(), end.frames / std::max(wall.count(), 1e-9));
+        out << line << std::flush;
+    }
+    if (end.wentDifferently) {
+        errors << "sternregen: the replay went otherwise than it was recorded\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,7 +1,7 @@
 #include "replay/recorder.h"
 
 #include "platform/platform.h"
-#include "playfield/wrapping_ms.h"
+#include "platform/wrapping_ms.h"
 
 #include <array>
 #include <cstring>
@@ -97,6 +97,11 @@ void recordedGameEnds(const GameOutcome& outcome) {
         recorder.inner.gameEnds(outcome);
     }
 }
+
+// Every member of the seam is either kept here, when it hands the game something, or passed
+// through as it is. A new member must be placed in one or the other before this holds again.
+static_assert(sizeof(Platform) == 9 * sizeof(void (*)()),
+              "a new seam member: record it or pass it");
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "replay/replayer.h"
 
 #include "platform/platform.h"
-#include "playfield/wrapping_ms.h"
+#include "platform/wrapping_ms.h"
 
 #include <array>
 
@@ -98,6 +98,11 @@ void replayedFlipScreen(SDL_Surface* screen) {
 void replayedGameEnds(const GameOutcome& outcome) {
     player.end.outcome = outcome;
 }
+
+// Every member of the seam is either kept here, when it hands the game something, or passed
+// through as it is. A new member must be placed in one or the other before this holds again.
+static_assert(sizeof(Platform) == 9 * sizeof(void (*)()),
+              "a new seam member: record it or pass it");
 
 } // namespace
 

@@ -48,6 +48,7 @@ list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 set(STERNREGEN_DESKTOP_SOURCES
     desktop/display_connection.cpp
     desktop/process_end.cpp
+    desktop/replay_keys.cpp
     desktop/window_identity.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -182,6 +184,29 @@ TEST(Recording, keepsOnlyTheGamesNotTheMenuAndChangesNothingItPassesOn) {
     EXPECT_EQ(lastRecorded.outcome.mode, GameMode::single);
     EXPECT_EQ(lastRecorded.sprites.size(), 5u);
     EXPECT_GT(lastRecorded.lengthMs, 0);
+}
+
+// A recorded match kept as a file (tests/fixtures/match.replay, a scripted match with the
+// shipped sprites): it plays on the desktop to its recorded end. The page's test plays the same
+// file and counts the same frames (web/tests/replays.test.mjs).
+constexpr int fixtureFrames = 3003;
+
+TEST(ReplayFixture, playsToItsRecordedEnd) {
+    AssetFolder assets;
+    assets.useShippedSprites();
+    std::ifstream file(STERNREGEN_FIXTURE_DIR "/match.replay", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    Replay fixture;
+    std::string reason;
+    ASSERT_TRUE(decodeReplay(bytes, fixture, reason)) << reason;
+    ASSERT_EQ(spriteMismatch(fixture, "data"), "") << "record the fixture again";
+    ReplayEnd end;
+    replay(fixture, true, end);
+    EXPECT_FALSE(end.wentDifferently);
+    EXPECT_EQ(end.frames, fixtureFrames);
+    EXPECT_EQ(end.outcome.winner, 1);
+    EXPECT_EQ(end.outcome.score1, -143);
+    EXPECT_EQ(end.outcome.score2, -680);
 }
 
 } // namespace

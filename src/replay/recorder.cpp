@@ -1,8 +1,11 @@
 #include "replay/recorder.h"
 
+#include "replay/key_numbering.h"
+
 #include "platform/platform.h"
 #include "platform/wrapping_ms.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ctime>
@@ -27,18 +30,20 @@ void noteKeys(const Uint8* keys) {
         changes.counts.push_back(0);
         return;
     }
-    std::uint16_t count = 0;
-    for (std::uint16_t key = 0; key < SDLK_LAST; ++key) {
+    const std::size_t first = changes.keys.size();
+    for (int key = 0; key < SDLK_LAST; ++key) {
         // Kept as 0 and 1: a table whose keys read other than 1 when held compares unequal
         // each time, and costs only this loop.
         const Uint8 held = keys[key] != 0;
-        if (held != (last[key] != 0)) {
-            changes.keys.push_back(key);
-            ++count;
+        const int replayKey = held != last[key] ? replayKeyOf(key) : -1;
+        if (replayKey >= 0) {
+            changes.keys.push_back(static_cast<std::uint16_t>(replayKey));
         }
         last[key] = held;
     }
-    changes.counts.push_back(count);
+    // Ascending in the replay's numbering, which need not follow this build's.
+    std::sort(changes.keys.begin() + static_cast<std::ptrdiff_t>(first), changes.keys.end());
+    changes.counts.push_back(static_cast<std::uint16_t>(changes.keys.size() - first));
 }
 
 // One line per member that hands the game something: what came back is kept while a game runs.

@@ -10,7 +10,8 @@
 // drain before (the first against a table with nothing held): most frames change nothing.
 struct KeyChanges {
     std::vector<std::uint16_t> counts; // how many keys changed, one count per drain
-    std::vector<std::uint16_t> keys;   // those keys by SDLKey, drain after drain, ascending
+    std::vector<std::uint16_t> keys;   // those keys, numbered as in key_numbering.h, drain after
+                                       // drain, ascending
 };
 
 // Everything one game read through the platform layer, one stream per kind of reading, each

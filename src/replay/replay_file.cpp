@@ -1,4 +1,5 @@
 #include "replay/digest.h"
+#include "replay/key_numbering.h"
 #include "replay/replay.h"
 
 #include <SDL.h>
@@ -168,7 +169,7 @@ bool decodeKeys(const char* at, const char* end, std::size_t count, KeyChanges& 
         std::uint32_t unchanged = 0;
         std::uint32_t changed = 0;
         if (!varint(at, end, unchanged) || !varint(at, end, changed) ||
-            unchanged > count - changes.counts.size() || changed > SDLK_LAST ||
+            unchanged > count - changes.counts.size() || changed > replayKeyCount ||
             (unchanged == 0 && changed == 0)) {
             return false;
         }
@@ -183,7 +184,7 @@ bool decodeKeys(const char* at, const char* end, std::size_t count, KeyChanges& 
         std::uint32_t previous = 0;
         for (std::uint32_t i = 0; i < changed; ++i) {
             std::uint32_t key = 0;
-            if (!varint(at, end, key) || key >= SDLK_LAST || (i > 0 && key <= previous)) {
+            if (!varint(at, end, key) || key >= replayKeyCount || (i > 0 && key <= previous)) {
                 return false;
             }
             changes.keys.push_back(static_cast<std::uint16_t>(key));

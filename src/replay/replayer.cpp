@@ -1,9 +1,12 @@
 #include "replay/replayer.h"
 
+#include "replay/key_numbering.h"
+
 #include "platform/platform.h"
 #include "platform/wrapping_ms.h"
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -74,8 +77,10 @@ bool replayedDrainEvents() {
     }
     const std::uint16_t changed = readings.keys.counts[player.drainAt];
     for (std::uint16_t i = 0; i < changed; ++i) {
-        Uint8& key = player.keys[readings.keys.keys[player.keyAt++]];
-        key = key == 0 ? 1 : 0;
+        const int key = buildKeyOf(readings.keys.keys[player.keyAt++]);
+        if (key >= 0 && key < SDLK_LAST) {
+            player.keys[key] = player.keys[key] == 0 ? 1 : 0;
+        }
     }
     return readings.quits[player.drainAt++] != 0 || player.stopped;
 }
@@ -101,6 +106,11 @@ void replayedGameEnds(const GameOutcome& outcome) {
 
 // Every member of the seam is either kept here, when it hands the game something, or passed
 // through as it is. A new member must be placed in one or the other before this holds again.
+std::string outcomeText(const GameOutcome& outcome) {
+    return std::to_string(outcome.score1) + ":" + std::to_string(outcome.score2) + " winner " +
+           std::to_string(outcome.winner);
+}
+
 static_assert(sizeof(Platform) == 9 * sizeof(void (*)()),
               "a new seam member: record it or pass it");
 
@@ -117,6 +127,8 @@ void startReplay(const Replay& replay, bool fast) {
     binding.heldKeys = replayedHeldKeys;
     binding.delayMs = replayedDelayMs;
     binding.flipScreen = replayedFlipScreen;
+    // Fast, a replay is a benchmark: its effects would only pile up.
+    binding.playSound = fast ? nullptr : player.inner.playSound;
     binding.gameBegins = nullptr;
     binding.gameEnds = replayedGameEnds;
     installPlatform(binding);
@@ -133,6 +145,13 @@ ReplayEnd stopReplay() {
             player.drainAt != readings.quits.size() || end.outcome.mode != recorded.mode ||
             end.outcome.score1 != recorded.score1 || end.outcome.score2 != recorded.score2 ||
             end.outcome.winner != recorded.winner;
+        if (end.wentDifferently) {
+            end.howItWent = "it took " + std::to_string(player.clockAt) + " of " +
+                            std::to_string(readings.clock.size()) + " clock readings and " +
+                            std::to_string(player.drainAt) + " of " +
+                            std::to_string(readings.quits.size()) + " drains, and ended " +
+                            outcomeText(end.outcome) + ", not " + outcomeText(recorded);
+        }
     }
     player = Player{};
     return end;

@@ -2,6 +2,8 @@
 
 #include "replay/replay.h"
 
+#include <string>
+
 // A binding that hands the game a recorded game's readings in place of the active binding's.
 // The active one still shows the frames and sounds the effects, and its keys can end the
 // replay early: Escape, key 3 or a quit request. The game's own keys do nothing.
@@ -14,6 +16,7 @@ struct ReplayEnd {
     bool endedEarly = false; // by the viewer
     // The game asked for more or fewer readings than were recorded, or ended otherwise.
     bool wentDifferently = false;
+    std::string howItWent; // then: the readings it took and the end, against the recording's
     GameOutcome outcome;
 };
 // Puts the active binding back and tells how the replay went.

@@ -26,6 +26,9 @@ void keepFinishedGame(const Replay& replay) {
     if (!keeping.keptFolder.empty() && !keepGame(keeping.keptFolder, replay, std::cerr, error)) {
         std::cerr << "sternregen: can't keep the game: " << error << "\n";
     }
+    if (keeping.afterEachGame != nullptr) {
+        keeping.afterEachGame();
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@ struct KeepingSetup {
     std::string keptFolder; // empty: keep nothing
     std::string gameVersion;
     std::string build;
+    void (*afterEachGame)() = nullptr; // once a game's files are written; the page syncs them
 };
 
 void startKeepingGames(const KeepingSetup& setup);

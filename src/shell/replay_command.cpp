@@ -85,7 +85,8 @@ int showReplay(const Replay& replay, bool fast, std::ostream& out, std::ostream&
         out << line << std::flush;
     }
     if (end.wentDifferently) {
-        errors << "sternregen: the replay went otherwise than it was recorded\n";
+        errors << "sternregen: the replay went otherwise than it was recorded: " << end.howItWent
+               << "\n";
         return 1;
     }
     return 0;

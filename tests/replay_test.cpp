@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -80,7 +82,8 @@ Played record(GameMode mode) {
 
 // The viewer's own world: another clock, and keys of its own that must not steer.
 Played replay(const Replay& recorded, bool fast, ReplayEnd& end,
-              std::vector<KeyHold> viewerKeys = {{SDLK_RIGHT, 0, forever}}) {
+              std::vector<KeyHold> viewerKeys = {{SDLK_RIGHT, 0, forever}},
+              std::ostream* trace = nullptr) {
     Played played;
     Script viewer;
     viewer.startMs = 7;
@@ -90,7 +93,7 @@ Played replay(const Replay& recorded, bool fast, ReplayEnd& end,
         played.frames.push_back(frameDigest(screen));
     };
     ScriptedPlatform platform(viewer);
-    startReplay(recorded, fast);
+    startReplay(recorded, fast, trace);
     playMode(recorded.outcome.mode);
     end = stopReplay();
     played.endPicture = copyOf(SDL_GetVideoSurface()).pixels;
@@ -122,12 +125,16 @@ TEST_P(ReplayTest, aRecordedGamePlaysBackFrameForFrameThroughItsFile) {
     RecordProperty("bytes_per_minute", static_cast<int>(bytesPerMinute));
     EXPECT_EQ(spriteMismatch(fromFile, "data"), "");
 
+    std::string traces[2];
     for (const bool fast : {false, true}) {
         ReplayEnd end;
-        const Played again = replay(fromFile, fast, end);
+        std::ostringstream trace;
+        const Played again = replay(fromFile, fast, end, {{SDLK_RIGHT, 0, forever}}, &trace);
+        traces[fast] = trace.str();
         EXPECT_EQ(again.frames, original.frames) << "fast " << fast;
         EXPECT_EQ(again.endPicture, original.endPicture);
-        EXPECT_EQ(again.cues, original.cues);
+        // Fast, a replay is silent.
+        EXPECT_EQ(again.cues, fast ? std::vector<Cue>{} : original.cues);
         EXPECT_FALSE(end.wentDifferently);
         EXPECT_FALSE(end.endedEarly);
         EXPECT_EQ(end.frames, static_cast<int>(original.frames.size()));
@@ -135,6 +142,11 @@ TEST_P(ReplayTest, aRecordedGamePlaysBackFrameForFrameThroughItsFile) {
         EXPECT_EQ(end.outcome.score2, fromFile.outcome.score2);
         EXPECT_EQ(end.outcome.winner, fromFile.outcome.winner);
     }
+    // The trace: a line for every frame of play, the same at either pace.
+    EXPECT_EQ(std::count(traces[0].begin(), traces[0].end(), '\n'),
+              static_cast<long>(original.frames.size()) - 1);
+    EXPECT_EQ(traces[0].rfind("frame 1 ", 0), 0u);
+    EXPECT_EQ(traces[0], traces[1]);
 }
 
 TEST_P(ReplayTest, theViewersEscapeOrQuitEndsItEarly) {

@@ -3,7 +3,7 @@
 // to download each; a replay file dropped on the page, or named by ?replay=URL, is shown.
 // The program itself reads, checks, records and keeps them (web/page_replays.cpp); this file
 // only moves bytes between the page and the program's file system. ?fast shows a replay as
-// fast as it goes, as --fast does on the desktop.
+// fast as it goes, as --fast does on the desktop; ?trace prints each frame's state.
 (function () {
   var stateFolder = '/state';
   var keptFolder = stateFolder + '/sternregen';
@@ -182,6 +182,8 @@
       fetchReplay(wanted, function (path) {
         ENV.STERNREGEN_REPLAY = path;
         if (params.has('fast')) ENV.STERNREGEN_REPLAY_FAST = '1';
+        // Each frame's positions and scores on the console, as STERNREGEN_REPLAY_TRACE=1 prints.
+        if (params.has('trace')) ENV.STERNREGEN_REPLAY_TRACE = '1';
         removeRunDependency('replay');
       });
     }

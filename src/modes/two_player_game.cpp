@@ -5,6 +5,8 @@
 #include "platform/platform.h"
 #include "playfield/game_random.h"
 
+#include <array>
+
 namespace {
 
 constexpr std::int32_t ship1HitPenalty = 1;
@@ -44,6 +46,19 @@ void soundWhenContactBegins(bool& wasInContact, bool inContact, SoundEffect effe
         playSound(effect);
     }
     wasInContact = inContact;
+}
+
+// Where the match stands after a frame: both ships, both scores, the time, the bonus and every
+// asteroid.
+void reportFrame(const TwoPlayerGameState& game) {
+    std::array<std::int32_t, 9 + 2 * asteroidCount> state{
+        game.ship1.x, game.ship1.y,  game.ship2.x, game.ship2.y, game.score1,
+        game.score2,  game.timeLeft, game.bonus.x, game.bonus.y};
+    for (int i = 0; i < asteroidCount; ++i) {
+        state[9 + 2 * i] = game.asteroids.asteroids[i].x;
+        state[10 + 2 * i] = game.asteroids.asteroids[i].y;
+    }
+    frameDone(state.data(), static_cast<int>(state.size()));
 }
 
 } // namespace
@@ -229,6 +244,7 @@ void TwoPlayerGame() {
     startTwoPlayerGame(game);
     while (!game.finished) {
         playTwoPlayerFrame(game);
+        reportFrame(game);
     }
     endTwoPlayerGame(game);
     gameEnds(GameOutcome{GameMode::match, game.score1, game.score2, matchWinner(game)});

@@ -49,3 +49,8 @@ void gameEnds(const GameOutcome& outcome) {
         current.gameEnds(outcome);
     }
 }
+void frameDone(const std::int32_t* state, int count) {
+    if (current.frameDone != nullptr) {
+        current.frameDone(state, count);
+    }
+}

@@ -28,6 +28,9 @@ struct Platform {
     // A recorder marks off each game's readings by them.
     void (*gameBegins)(GameMode);
     void (*gameEnds)(const GameOutcome&);
+    // After each frame of a game, the numbers that say where it stands (positions, scores):
+    // what a trace compares between two runs of one game; null: unheard.
+    void (*frameDone)(const std::int32_t* state, int count);
 };
 
 // Puts the binding in place for every later call; the record is copied.
@@ -43,3 +46,4 @@ void playSound(SoundEffect effect);
 void prepareDisplay();
 void gameBegins(GameMode mode);
 void gameEnds(const GameOutcome& outcome);
+void frameDone(const std::int32_t* state, int count);

@@ -25,6 +25,7 @@ struct Player {
     std::int32_t wallStartMs = 0;
     std::int32_t recordedStartMs = 0;
     bool stopped = false;
+    std::ostream* trace = nullptr;
     ReplayEnd end;
 };
 
@@ -100,6 +101,15 @@ void replayedFlipScreen(SDL_Surface* screen) {
     player.inner.flipScreen(screen);
 }
 
+void tracedFrameDone(const std::int32_t* state, int count) {
+    std::ostream& trace = *player.trace;
+    trace << "frame " << player.end.frames;
+    for (int i = 0; i < count; ++i) {
+        trace << ' ' << state[i];
+    }
+    trace << '\n';
+}
+
 void replayedGameEnds(const GameOutcome& outcome) {
     player.end.outcome = outcome;
 }
@@ -111,16 +121,17 @@ std::string outcomeText(const GameOutcome& outcome) {
            std::to_string(outcome.winner);
 }
 
-static_assert(sizeof(Platform) == 9 * sizeof(void (*)()),
+static_assert(sizeof(Platform) == 10 * sizeof(void (*)()),
               "a new seam member: record it or pass it");
 
 } // namespace
 
-void startReplay(const Replay& replay, bool fast) {
+void startReplay(const Replay& replay, bool fast, std::ostream* trace) {
     player = Player{};
     player.inner = installedPlatform();
     player.replay = replay;
     player.fast = fast;
+    player.trace = trace;
     Platform binding = player.inner;
     binding.readClockMs = replayedReadClockMs;
     binding.drainEvents = replayedDrainEvents;
@@ -131,6 +142,7 @@ void startReplay(const Replay& replay, bool fast) {
     binding.playSound = fast ? nullptr : player.inner.playSound;
     binding.gameBegins = nullptr;
     binding.gameEnds = replayedGameEnds;
+    binding.frameDone = trace != nullptr ? tracedFrameDone : nullptr;
     installPlatform(binding);
 }
 

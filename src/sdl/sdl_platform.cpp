@@ -63,8 +63,8 @@ void sdlFlipScreen(SDL_Surface* screen) {
     waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
 }
 
-Platform binding{sdlReadClockMs, sdlDrainEvents,  sdlHeldKeys, sdlDelayMs,
-                 sdlFlipScreen,  playLoadedSound, nullptr,     nullptr, nullptr};
+Platform binding{sdlReadClockMs,  sdlDrainEvents, sdlHeldKeys, sdlDelayMs, sdlFlipScreen,
+                 playLoadedSound, nullptr,        nullptr,     nullptr,    nullptr};
 
 } // namespace
 

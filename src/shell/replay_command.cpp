@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -70,7 +72,10 @@ int showReplay(const Replay& replay, bool fast, std::ostream& out, std::ostream&
     // The step the menu takes before the display first opens.
     prepareDisplay();
     const auto start = std::chrono::steady_clock::now();
-    startReplay(replay, fast);
+    // A debug switch: each frame's positions and scores, to compare two runs of one game.
+    const char* traceSetting = std::getenv("STERNREGEN_REPLAY_TRACE");
+    const bool trace = traceSetting != nullptr && std::strcmp(traceSetting, "1") == 0;
+    startReplay(replay, fast, trace ? &out : nullptr);
     if (replay.outcome.mode == GameMode::single) {
         SinglePlayerGame();
     } else {

@@ -116,7 +116,7 @@ ScriptedPlatform::ScriptedPlatform(Script script) {
     state.replaced = installedPlatform();
     installPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
                              scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound,
-                             scriptedPrepareDisplay, nullptr, nullptr});
+                             scriptedPrepareDisplay, nullptr, nullptr, nullptr});
 }
 
 ScriptedPlatform::~ScriptedPlatform() {

@@ -48,20 +48,33 @@ function fastFrames(lines) {
   return Number(fastLine.exec(line)[1]);
 }
 
-function desktopFastFrames(file) {
-  const out = execFileSync(desktop, ['--replay', file, '--fast'], {
+function desktopRun(file) {
+  return execFileSync(desktop, ['--replay', file, '--fast'], {
     cwd: root, encoding: 'utf8',
-    env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
-  });
-  return fastFrames(out.split('\n'));
+    env: {
+      ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy',
+      STERNREGEN_REPLAY_TRACE: '1',
+    },
+  }).split('\n');
 }
 
-test('a replay recorded on the desktop plays in the page to the same end', async () => {
+function traced(lines) {
+  return lines.filter((line) => line.startsWith('frame '));
+}
+
+test('a replay recorded on the desktop plays in the page to the same end', async (t) => {
   const context = await session.browser.newContext(shownAtItsSize);
-  const page = await openPage(context, '?replay=desktop.replay&fast',
+  const page = await openPage(context, '?replay=desktop.replay&fast&trace',
     { 'desktop.replay': await readFile(fixture) });
   assert.equal(await exitStatus(page), '0', page.lines.join('\n'));
   assert.equal(fastFrames(page.lines), fixtureFrames);
+  // Every frame but the end picture reports where the match stands.
+  assert.equal(traced(page.lines).length, fixtureFrames - 1);
+  if (existsSync(desktop)) {
+    assert.deepEqual(traced(page.lines), traced(desktopRun(fixture)));
+  } else {
+    t.diagnostic(`${desktop} is not built: the desktop's trace is left out`);
+  }
   assert.ok(!page.lines.some((l) => /otherwise than it was recorded/.test(l)), page.lines.join('\n'));
   assert.deepEqual(page.errors, []);
   await context.close();
@@ -120,7 +133,7 @@ test('a game played in the page is kept, listed, downloaded and plays again', as
   assert.equal(await exitStatus(page), '0', page.lines.join('\n'));
   const pageFrames = fastFrames(page.lines);
   if (existsSync(desktop)) {
-    assert.equal(desktopFastFrames(file), pageFrames);
+    assert.equal(fastFrames(desktopRun(file)), pageFrames);
   } else {
     t.diagnostic(`${desktop} is not built: the desktop's part is left out`);
   }

@@ -86,6 +86,7 @@ const char* const usageText =
     "  STERNREGEN_SOUND            0: start silent\n"
     "  STERNREGEN_KEEP             0: keep no games in $XDG_STATE_HOME/sternregen\n"
     "                              (default ~/.local/state/sternregen)\n"
+    "  STERNREGEN_REPLAY_TRACE     1: a replay prints each frame's positions and scores\n"
     "  STERNREGEN_RENDER           accelerated or software: how frames reach the screen;\n"
     "                              unset: software where OpenGL runs on the processor\n"
     "  SDL12COMPAT_SYNC_TO_VBLANK  1: the flip waits for the screen's refresh (the default);\n"

@@ -110,7 +110,8 @@ TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
                              "--scores",
                              "last-match",
                              "STERNREGEN_KEEP",
-                             "XDG_STATE_HOME"}) {
+                             "XDG_STATE_HOME",
+                             "STERNREGEN_REPLAY_TRACE"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -6,6 +6,7 @@ set(STERNREGEN_GAME_SOURCES
     app/display.cpp
     app/display_mode.cpp
     app/errors.cpp
+    app/focus_watch.cpp
     app/frame_cap.cpp
     app/game_end.cpp
     app/gamepad.cpp
@@ -26,6 +27,7 @@ set(STERNREGEN_GAME_SOURCES
     playfield/game_clock.cpp
     playfield/game_random.cpp
     playfield/ship.cpp
+    modes/game_pause.cpp
     modes/single_player_game.cpp
     modes/two_player_game.cpp
 )

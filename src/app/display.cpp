@@ -2,6 +2,7 @@
 
 #include "app/display_mode.h"
 #include "app/errors.h"
+#include "app/focus_watch.h"
 #include "app/video_driver.h"
 
 #include <cstdlib>
@@ -19,6 +20,7 @@ SDL_Surface* openDisplay() {
     if (screen == nullptr) {
         fatalError("Can't set VideoMode: \n");
     }
+    displayChangedByGame();
     clearScreen(screen);
     return screen;
 }

@@ -1,6 +1,7 @@
 #include "app/platform.h"
 
 #include "app/display_mode.h"
+#include "app/focus_watch.h"
 #include "app/frame_cap.h"
 #include "app/sdl_pads.h"
 #include "app/sound.h"
@@ -21,13 +22,16 @@ std::int32_t sdlReadClockMs() {
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
 }
 
-bool sdlDrainEvents() {
+DrainedEvents sdlDrainEvents() {
     endIfTerminated();
-    bool quitRequested = false;
+    DrainedEvents drained;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
-            quitRequested = true;
+            drained.quitRequested = true;
+        }
+        if (focusLostBy(event)) {
+            drained.focusLost = true;
         }
         if (isDisplayModeToggle(event)) {
             toggleDisplayMode();
@@ -35,7 +39,7 @@ bool sdlDrainEvents() {
         toggleSoundOnKey(event);
     }
     foldPadsIntoKeys();
-    return quitRequested;
+    return drained;
 }
 
 const Uint8* sdlHeldKeys() {
@@ -84,7 +88,7 @@ void setPlatform(const Platform& platform) {
 std::int32_t readClockMs() {
     return current.readClockMs();
 }
-bool drainEvents() {
+DrainedEvents drainEvents() {
     return current.drainEvents();
 }
 const Uint8* heldKeys() {

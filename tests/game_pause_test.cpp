@@ -404,18 +404,21 @@ TEST(FocusWatch, CountsALossOnlyOfAKeyboardTheWindowHad) {
         FocusWatch watch;
         std::vector<bool> losses;
         for (const SDL_Event& event : c.events) {
-            losses.push_back(focusLostBy(watch, event));
+            losses.push_back(focusLostBy(watch, event, 1000));
         }
         EXPECT_EQ(losses, c.losses) << c.what;
     }
 }
 
-TEST(FocusWatch, TheGamesOwnDisplayChangesNeverCount) {
-    EXPECT_FALSE(focusLostBy(activeEvent(1, SDL_APPINPUTFOCUS)));
-    displayChangedByGame(); // Alt+Enter or a game opening the display again
-    EXPECT_FALSE(focusLostBy(activeEvent(0, SDL_APPINPUTFOCUS)));
-    EXPECT_FALSE(focusLostBy(activeEvent(1, SDL_APPINPUTFOCUS)));
-    EXPECT_TRUE(focusLostBy(activeEvent(0, SDL_APPINPUTFOCUS)));
+TEST(FocusWatch, ALossRightAfterTheGamesOwnDisplayChangeIsNone) {
+    const SDL_Event gained = activeEvent(1, SDL_APPINPUTFOCUS);
+    const SDL_Event lost = activeEvent(0, SDL_APPINPUTFOCUS);
+    FocusWatch watch;
+    focusLostBy(watch, gained, 1000);
+    displayChangedByGame(watch, 2000); // Alt+Enter, or a game opening the display again
+    EXPECT_FALSE(focusLostBy(watch, lost, 2000 + ownDisplayChangeMs - 1));
+    focusLostBy(watch, gained, 2000 + ownDisplayChangeMs);
+    EXPECT_TRUE(focusLostBy(watch, lost, 2000 + ownDisplayChangeMs));
 }
 
 } // namespace

@@ -1,12 +1,20 @@
 #include "app/focus_watch.h"
 
+#include <chrono>
+
 namespace {
 
 FocusWatch bindingWatch;
 
+std::int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
-bool focusLostBy(FocusWatch& watch, const SDL_Event& event) {
+bool focusLostBy(FocusWatch& watch, const SDL_Event& event, std::int64_t nowMs) {
     if (event.type == SDL_KEYDOWN) {
         watch.hasKeyboard = true;
         return false;
@@ -18,19 +26,23 @@ bool focusLostBy(FocusWatch& watch, const SDL_Event& event) {
         watch.hasKeyboard = watch.hasKeyboard || (event.active.state & SDL_APPINPUTFOCUS) != 0;
         return false;
     }
-    // A minimised window loses its visibility, and then the keyboard: one loss is enough.
-    const bool lost =
-        watch.hasKeyboard && (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0;
-    if (lost) {
-        watch.hasKeyboard = false;
+    if ((event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) == 0 || !watch.hasKeyboard) {
+        return false;
     }
-    return lost;
+    // A minimised window loses its visibility, and then the keyboard: one loss is enough.
+    watch.hasKeyboard = false;
+    return !(watch.changedDisplay && nowMs - watch.changedAtMs < ownDisplayChangeMs);
+}
+
+void displayChangedByGame(FocusWatch& watch, std::int64_t nowMs) {
+    watch.changedDisplay = true;
+    watch.changedAtMs = nowMs;
 }
 
 bool focusLostBy(const SDL_Event& event) {
-    return focusLostBy(bindingWatch, event);
+    return focusLostBy(bindingWatch, event, steadyMs());
 }
 
 void displayChangedByGame() {
-    bindingWatch.hasKeyboard = false;
+    displayChangedByGame(bindingWatch, steadyMs());
 }

@@ -2,19 +2,27 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 // Tells from the event queue when the player leaves the window: SDL's SDL_ACTIVEEVENT with the
-// keyboard focus or the window's visibility lost. Only a window known to have the keyboard can
-// lose it: one that starts without the focus, or one the game has just opened again or switched
-// itself, first needs the focus back or a key press, which only reaches the window in focus.
+// keyboard focus or the window's visibility lost. Only a window known to have had the keyboard
+// can lose it, so one that starts without the focus first needs it, or a key press, which only
+// reaches the window in focus. A loss shortly after the game opened or switched the display
+// itself is the game's doing, not the player's.
 struct FocusWatch {
     bool hasKeyboard = false;
+    bool changedDisplay = false;
+    std::int64_t changedAtMs = 0;
 };
 
-// Follows one event; true when it takes the player away.
-bool focusLostBy(FocusWatch& watch, const SDL_Event& event);
+// How long after its own change of the display the game takes a loss for a result of it.
+constexpr std::int64_t ownDisplayChangeMs = 500;
 
-// The SDL binding's own watch, which every drain of the queue feeds.
+// Follows one event taken at nowMs; true when it takes the player away.
+bool focusLostBy(FocusWatch& watch, const SDL_Event& event, std::int64_t nowMs);
+void displayChangedByGame(FocusWatch& watch, std::int64_t nowMs);
+
+// The SDL binding's own watch, which every drain of the queue feeds, on a steady clock.
 bool focusLostBy(const SDL_Event& event);
-// Called when the game opens or switches the display itself: whatever that does to the focus
-// is the game's doing, not the player's.
+// Called when the game opens the display again or switches it (Alt+Enter).
 void displayChangedByGame();

@@ -12,6 +12,9 @@
 extern "C" void sternregen_wait_for_animation_frame();
 // How long the page has been hidden since the program started, in milliseconds.
 extern "C" double sternregen_hidden_ms();
+// Whether the player has left the page (its window lost the focus, its tab hidden) since the
+// last call.
+extern "C" bool sternregen_take_page_left();
 
 namespace {
 
@@ -21,6 +24,14 @@ const double programStartMs = emscripten_get_now();
 // still with the page and go on where they stopped.
 double gameNowMs() {
     return emscripten_get_now() - programStartMs - sternregen_hidden_ms();
+}
+
+// SDL's emulation reports the page's focus in events that SDL 1.2 does not know; the page tells
+// it instead.
+DrainedEvents browserDrainEvents() {
+    DrainedEvents drained = sdlPlatform().drainEvents();
+    drained.focusLost = drained.focusLost || sternregen_take_page_left();
+    return drained;
 }
 
 std::int32_t browserReadClockMs() {
@@ -56,8 +67,7 @@ void browserFlipScreen(SDL_Surface* screen) {
 } // namespace
 
 const Platform& browserPlatform() {
-    static const Platform binding{browserReadClockMs,     sdlPlatform().drainEvents,
-                                  sdlPlatform().heldKeys, browserDelayMs,
-                                  browserFlipScreen,      sdlPlatform().playSound};
+    static const Platform binding{browserReadClockMs, browserDrainEvents, sdlPlatform().heldKeys,
+                                  browserDelayMs,     browserFlipScreen,  sdlPlatform().playSound};
     return binding;
 }

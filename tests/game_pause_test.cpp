@@ -1,10 +1,10 @@
 #include "modes/game_pause.h"
 
-#include "app/display.h"
-#include "app/focus_watch.h"
-#include "app/images.h"
+#include "draw/display.h"
+#include "draw/images.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "policy/focus_watch.h"
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 #include "support/scripted_platform.h"

@@ -1,6 +1,6 @@
 #include "modes/game_pause.h"
 
-#include "app/display.h"
+#include "draw/display.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/platform.h"
-#include "app/text.h"
+#include "draw/text.h"
+#include "platform/platform.h"
 #include "playfield/game_clock.h"
 
 #include <SDL.h>

@@ -13,7 +13,7 @@ var pageKeys = {
   lines: {
     loading: 'Das Spiel lädt …',
     running: 'Menü: 1, 2, 3 (Pad: A, B, Y) · Spieler 1: Pfeiltasten, Pad 1 · ' +
-      'Spieler 2: W, A, S, D, Pad 2 · P (Pad: A): Pause · Esc (Pad: Start): Menü',
+      'Spieler 2: W, A, S, D, Pad 2 · P: Pause · Esc (Pad: Start): Menü',
     ended: 'Enter, 1, 2 oder 3: neu starten',
     failed: 'F5: neu laden',
   },

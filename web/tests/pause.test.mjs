@@ -38,7 +38,7 @@ test('a blur pauses a running match and P resumes it', async () => {
   const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
   await page.goto(session.address);
   await waitForShot(page, 'the menu', menuShown, 20000);
-  assert.match(await page.textContent('#keys-text'), /P \(Pad: A\): Pause/);
+  assert.match(await page.textContent('#keys-text'), / P: Pause /);
   await holdUntil(page, '2', 'the two-player game', matchShown);
   assert.equal(redPixels(await canvasShot(page), ...wordBox), 0, 'the word before any pause');
 

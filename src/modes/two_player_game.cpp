@@ -133,6 +133,8 @@ void playTwoPlayerFrame(TwoPlayerGameState& game) {
     if (keys[SDLK_ESCAPE]) {
         game.finished = true;
     }
+    // A paused frame runs no rule: it shows the field as it stands, with the word over it.
+    // Drawing the field again writes the same covered areas back into the hit boxes.
     if (pausedFrame(game.pause, game.clock, events, keys)) {
         drawPlayField(game);
         drawPause(game.pause, game.screen, game.finished);

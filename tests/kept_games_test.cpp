@@ -31,6 +31,7 @@ Replay game(GameMode mode, std::int32_t score, int minute, std::int32_t lengthMs
     replay.sprites = {{"Ship.bmp", 1}};
     replay.readings.clock = {1000, 1016, 1032};
     replay.readings.quits = {0, 1};
+    replay.readings.focusLosses = {0, 0};
     replay.readings.keys.counts = {0, 0};
     return replay;
 }

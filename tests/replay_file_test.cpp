@@ -27,6 +27,7 @@ Replay smallReplay() {
     // Readings across the wrap of the 32-bit counter, backwards steps and a quit at the end.
     r.clock = {2147483600, 2147483640, -2147483630, -2147483614, 5, 5, 0, 16};
     r.quits = {0, 0, 1, 0, 1};
+    r.focusLosses = {0, 0, 0, 1, 0};
     r.keys.counts = {1, 0, 2, 0, 1};
     r.keys.keys = {SDLK_LEFT, SDLK_a, SDLK_LEFT, SDLK_ESCAPE};
     return replay;
@@ -74,6 +75,7 @@ TEST(ReplayFile, readsBackWhatItWrote) {
     EXPECT_EQ(read.sprites[0].digest, 0x0123456789abcdefu);
     EXPECT_EQ(read.readings.clock, original.readings.clock);
     EXPECT_EQ(read.readings.quits, original.readings.quits);
+    EXPECT_EQ(read.readings.focusLosses, original.readings.focusLosses);
     EXPECT_EQ(read.readings.keys.counts, original.readings.keys.counts);
     EXPECT_EQ(read.readings.keys.keys, original.readings.keys.keys);
 }
@@ -85,6 +87,7 @@ TEST(ReplayFile, aMinuteOfSteadyPlayIsSmall) {
     for (int frame = 0; frame < 3600; ++frame) {
         r.clock.push_back(1000 + frame * 16 + frame % 3);
         r.quits.push_back(0);
+        r.focusLosses.push_back(0);
         // A key pressed or let go every half second.
         const bool change = frame % 30 == 0;
         r.keys.counts.push_back(change ? 1 : 0);

@@ -63,6 +63,11 @@ Script playerScript(Played& played) {
     script.keys = {{SDLK_LEFT, 55000, 57000}, {SDLK_UP, 56000, 56500}, {SDLK_RIGHT, 58000, 61000},
                    {SDLK_a, 55500, 57500},    {SDLK_s, 57000, 60000},  {SDLK_DOWN, 60000, 62000}};
     script.quitRequests = {54321 + 60000};
+    // A pause from a lost focus, ended with P, and one from P itself.
+    script.focusLosses = {56200};
+    script.keys.push_back({SDLK_p, 56800, 56900});
+    script.keys.push_back({SDLK_p, 59000, 59100});
+    script.keys.push_back({SDLK_p, 60000, 60100});
     script.onFlip = [&played](SDL_Surface* screen) {
         played.frames.push_back(frameDigest(screen));
     };
@@ -115,6 +120,8 @@ TEST_P(ReplayTest, aRecordedGamePlaysBackFrameForFrameThroughItsFile) {
     // Each ends on its own: the crash, or the countdown with a winner.
     EXPECT_EQ(lastRecorded.outcome.winner != 0, GetParam() == GameMode::match);
     EXPECT_LT(lastRecorded.lengthMs, 60000);
+    const std::vector<std::uint8_t>& focus = lastRecorded.readings.focusLosses;
+    EXPECT_EQ(std::count(focus.begin(), focus.end(), 1), 1); // the pause is in the recording
     Replay fromFile;
     std::string reason;
     const std::string bytes = encodeReplay(lastRecorded);

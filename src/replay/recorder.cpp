@@ -55,13 +55,14 @@ std::int32_t recordedReadClockMs() {
     return reading;
 }
 
-bool recordedDrainEvents() {
-    const bool quit = recorder.inner.drainEvents();
+DrainedEvents recordedDrainEvents() {
+    const DrainedEvents drained = recorder.inner.drainEvents();
     if (recorder.inGame) {
-        recorder.replay.readings.quits.push_back(quit);
+        recorder.replay.readings.quits.push_back(drained.quitRequested);
+        recorder.replay.readings.focusLosses.push_back(drained.focusLost);
         noteKeys(recorder.inner.heldKeys());
     }
-    return quit;
+    return drained;
 }
 
 std::string utcNow() {

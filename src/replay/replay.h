@@ -17,9 +17,10 @@ struct KeyChanges {
 // Everything one game read through the platform layer, one stream per kind of reading, each
 // in the order the game took them.
 struct Readings {
-    std::vector<std::int32_t> clock; // every clock reading, the random seed's included
-    std::vector<std::uint8_t> quits; // every drain's answer: 1 if it held a quit request
-    KeyChanges keys;                 // the table of held keys after every drain
+    std::vector<std::int32_t> clock;       // every clock reading, the random seed's included
+    std::vector<std::uint8_t> quits;       // every drain's answer: 1 if it held a quit request
+    std::vector<std::uint8_t> focusLosses; // and 1 if the player had gone elsewhere
+    KeyChanges keys;                       // the table of held keys after every drain
 };
 
 struct SpriteDigest {

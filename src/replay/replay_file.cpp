@@ -48,15 +48,15 @@ std::string encodeClock(const std::vector<std::int32_t>& clock) {
     return out;
 }
 
-// Drain answers: the lengths of the alternating runs of 0 and 1, starting with 0.
-std::string encodeQuits(const std::vector<std::uint8_t>& quits) {
+// One flag for each drain: the lengths of the alternating runs of 0 and 1, starting with 0.
+std::string encodeFlags(const std::vector<std::uint8_t>& flags) {
     std::string out;
     std::uint8_t value = 0;
     std::uint32_t run = 0;
-    for (const std::uint8_t quit : quits) {
-        if (quit != value) {
+    for (const std::uint8_t flag : flags) {
+        if (flag != value) {
             putVarint(out, run);
-            value = quit;
+            value = flag;
             run = 0;
         }
         ++run;
@@ -150,18 +150,18 @@ bool decodeClock(const char* at, const char* end, std::size_t count,
     return at == end;
 }
 
-bool decodeQuits(const char* at, const char* end, std::size_t count,
-                 std::vector<std::uint8_t>& quits) {
+bool decodeFlags(const char* at, const char* end, std::size_t count,
+                 std::vector<std::uint8_t>& flags) {
     std::uint8_t value = 0;
     while (at != end) {
         std::uint32_t run = 0;
-        if (!varint(at, end, run) || run > count - quits.size()) {
+        if (!varint(at, end, run) || run > count - flags.size()) {
             return false;
         }
-        quits.insert(quits.end(), run, value);
+        flags.insert(flags.end(), run, value);
         value ^= 1;
     }
-    return quits.size() == count;
+    return flags.size() == count;
 }
 
 bool decodeKeys(const char* at, const char* end, std::size_t count, KeyChanges& changes) {
@@ -270,7 +270,8 @@ std::string encodeReplay(const Replay& replay) {
     }
     const Readings& readings = replay.readings;
     putStream(out, "clock", "delta", readings.clock.size(), encodeClock(readings.clock));
-    putStream(out, "quits", "runs", readings.quits.size(), encodeQuits(readings.quits));
+    putStream(out, "quits", "runs", readings.quits.size(), encodeFlags(readings.quits));
+    putStream(out, "focus", "runs", readings.focusLosses.size(), encodeFlags(readings.focusLosses));
     putStream(out, "keys", "changes", readings.keys.counts.size(), encodeKeys(readings.keys));
     out += "check " + hexDigest(fnv1a64(out.data(), out.size())) + "\n";
     return out;
@@ -369,7 +370,8 @@ bool decodeReplay(const std::string& bytes, Replay& replay, std::string& reason)
         const char* name;
         const char* coding;
     };
-    const Expected streams[] = {{"clock", "delta"}, {"quits", "runs"}, {"keys", "changes"}};
+    const Expected streams[] = {
+        {"clock", "delta"}, {"quits", "runs"}, {"focus", "runs"}, {"keys", "changes"}};
     bool first = true;
     for (const Expected& expected : streams) {
         std::string name;
@@ -392,7 +394,8 @@ bool decodeReplay(const std::string& bytes, Replay& replay, std::string& reason)
         const auto n = static_cast<std::size_t>(count);
         Readings& r = replay.readings;
         const bool decoded = name == "clock"   ? decodeClock(from, to, n, r.clock)
-                             : name == "quits" ? decodeQuits(from, to, n, r.quits)
+                             : name == "quits" ? decodeFlags(from, to, n, r.quits)
+                             : name == "focus" ? decodeFlags(from, to, n, r.focusLosses)
                                                : decodeKeys(from, to, n, r.keys);
         if (!decoded) {
             return fail(reason, std::string("damaged: its ") + expected.name +
@@ -402,7 +405,8 @@ bool decodeReplay(const std::string& bytes, Replay& replay, std::string& reason)
     if (cursor.at != cursor.end) {
         return fail(reason, "damaged: bytes after its last stream");
     }
-    if (replay.readings.quits.size() != replay.readings.keys.counts.size()) {
+    if (replay.readings.quits.size() != replay.readings.keys.counts.size() ||
+        replay.readings.quits.size() != replay.readings.focusLosses.size()) {
         return fail(reason, "damaged: its streams disagree on the number of drains");
     }
     return true;

@@ -63,18 +63,21 @@ std::int32_t replayedReadClockMs() {
     return reading;
 }
 
-bool replayedDrainEvents() {
-    // The viewer's own events: the window's close button and the keys that end a replay.
-    const bool viewerQuit = player.inner.drainEvents();
+DrainedEvents replayedDrainEvents() {
+    // The viewer's own events: the window's close button and the keys that end a replay. The
+    // viewer's focus is not the recorded player's, and pauses nothing.
+    const bool viewerQuit = player.inner.drainEvents().quitRequested;
     const Uint8* viewerKeys = player.inner.heldKeys();
     if (viewerQuit || viewerKeys[SDLK_ESCAPE] || viewerKeys[SDLK_3]) {
         player.stopped = true;
         player.end.endedEarly = true;
     }
     const Readings& readings = player.replay.readings;
+    DrainedEvents drained;
     if (player.drainAt >= readings.quits.size()) {
         player.end.wentDifferently = true;
-        return true;
+        drained.quitRequested = true;
+        return drained;
     }
     const std::uint16_t changed = readings.keys.counts[player.drainAt];
     for (std::uint16_t i = 0; i < changed; ++i) {
@@ -83,7 +86,10 @@ bool replayedDrainEvents() {
             player.keys[key] = player.keys[key] == 0 ? 1 : 0;
         }
     }
-    return readings.quits[player.drainAt++] != 0 || player.stopped;
+    drained.quitRequested = readings.quits[player.drainAt] != 0 || player.stopped;
+    drained.focusLost = readings.focusLosses[player.drainAt] != 0;
+    ++player.drainAt;
+    return drained;
 }
 
 const Uint8* replayedHeldKeys() {

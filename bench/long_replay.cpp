@@ -8,10 +8,10 @@
 #include "modes/single_player_game.h"
 #include "platform/platform.h"
 #include "replay/recorder.h"
-#include "support/scripted_platform.h"
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +20,35 @@ namespace {
 
 SinglePlayerGameState* playing = nullptr;
 Replay recorded;
+
+// Virtual time: a frame is the 1 ms pause and a 15 ms flip, 60 frames a second, and nothing
+// waits. The bot's keys are the held keys; the quit request comes after the minutes.
+std::int32_t nowMs = 1000;
+std::int32_t quitAtMs = 0;
+std::array<Uint8, SDLK_LAST> keys{};
+
+void steer(Uint8* keys);
+
+std::int32_t virtualClockMs() {
+    return nowMs;
+}
+DrainedEvents botDrain() {
+    keys.fill(0);
+    steer(keys.data());
+    DrainedEvents drained;
+    drained.quitRequested = nowMs >= quitAtMs;
+    return drained;
+}
+const Uint8* botKeys() {
+    return keys.data();
+}
+void virtualDelayMs(std::uint32_t ms) {
+    nowMs += static_cast<std::int32_t>(ms);
+}
+void virtualFlip(SDL_Surface* screen) {
+    SDL_Flip(screen);
+    nowMs += 15;
+}
 
 void keep(const Replay& replay) {
     recorded = replay;
@@ -44,7 +73,7 @@ int framesToImpact(const SinglePlayerGameState& game, std::int32_t x) {
 
 // Towards the column, within reach, whose next impact is furthest away; a column is only as
 // safe as the way there.
-void steer(std::int32_t, Uint8* keys) {
+void steer(Uint8* keys) {
     if (playing == nullptr) {
         return;
     }
@@ -91,12 +120,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     initText();
-    Script script;
-    script.flipCostMs = 15; // and the 1 ms pause: 60 frames a second
-    script.onDrain = steer;
     // The game ends with a quit request after the minutes, unless a crash ends it first.
-    script.quitRequests = {script.startMs + minutes * 60000};
-    ScriptedPlatform platform(script);
+    quitAtMs = nowMs + minutes * 60000;
+    installPlatform(Platform{virtualClockMs, botDrain, botKeys, virtualDelayMs, virtualFlip,
+                             nullptr, nullptr, nullptr, nullptr, nullptr});
     startRecording(RecordingSetup{"bench", "desktop", "data", keep});
     gameBegins(GameMode::single);
     SinglePlayerGameState game;

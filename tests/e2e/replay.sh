@@ -4,7 +4,6 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game=$1
-export XDG_STATE_HOME="$E2E_DIR/state"
 record="$E2E_DIR/run.replay"
 
 e2e_start_display

@@ -3,6 +3,7 @@
 set(STERNREGEN_GAME_SOURCES
     app/bmp_claim.cpp
     app/command_line.cpp
+    app/data_file.cpp
     app/display.cpp
     app/display_mode.cpp
     app/errors.cpp
@@ -21,6 +22,7 @@ set(STERNREGEN_GAME_SOURCES
     app/termination.cpp
     app/text.cpp
     app/video_driver.cpp
+    app/wav_header.cpp
     playfield/asteroid_field.cpp
     playfield/bonus.cpp
     playfield/game_clock.cpp
@@ -33,6 +35,7 @@ list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection and the window's name and icon.
 set(STERNREGEN_DESKTOP_SOURCES
     app/display_connection.cpp
+    app/standard_streams.cpp
     app/window_identity.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

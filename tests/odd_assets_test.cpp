@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -300,6 +301,30 @@ TEST_P(UnreadableAssetDeathTest, ADirectoryInPlaceOfTheFileEndsTheProgramWithIts
         ::testing::ExitedWithCode(1), std::string("^") + c.message);
 }
 
+// A FIFO would block the loader for ever, before any window, where no signal reaches the game
+// yet: it is refused before anything opens it.
+TEST_P(UnreadableAssetDeathTest, AFifoInPlaceOfTheFileIsRefusedAtOnceWithItsMessage) {
+    const UnreadableAsset& c = GetParam();
+    assets.remove(c.file);
+    const std::string path = std::string("data/") + c.file;
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const std::string message(c.message);
+    EXPECT_EXIT(
+        {
+            std::cout.rdbuf(std::cerr.rdbuf());
+            ScriptedPlatform platform{Script{}};
+            if (c.match) {
+                TwoPlayerGameState game;
+                startTwoPlayerGame(game);
+            } else {
+                SinglePlayerGameState game;
+                startSinglePlayerGame(game);
+            }
+        },
+        ::testing::ExitedWithCode(1),
+        "^" + message.substr(0, message.find('\n') + 1) + path + " is not a regular file$");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableAssetDeathTest,
     ::testing::Values(
@@ -380,15 +405,25 @@ const Claim claims[] = {
      "data/claim.bmp claims 65535 x 2 pixels, more than 16384 a side"},
     {"RunLengthTooWide", 40, 20000, 1, 8, 1, 100,
      "data/claim.bmp claims 20000 x 1 pixels, more than 16384 a side"},
-    {"MorePixelsThanTheFile", 40, 16384, 16384, 24, 0, kilobytes43,
-     "data/claim.bmp claims 16384 x 16384 pixels of 24 bits, 805306368 bytes, in a file of "
+    {"MorePixelsThanTheFile", 40, 4096, 4096, 24, 0, kilobytes43,
+     "data/claim.bmp claims 4096 x 4096 pixels of 24 bits, 50331648 bytes, in a file of "
      "43054 bytes"},
+    {"MorePixelsThanAnySprite", 40, 16384, 16384, 24, 0, kilobytes43,
+     "data/claim.bmp claims 16384 x 16384 pixels, more than 16777216 in all"},
+    // A compressed file may unpack into gigabytes from a kilobyte; an unknown compression is
+    // bounded the same way before SDL allocates for it.
+    {"RunLengthEightHuge", 40, 16384, 16384, 8, 1, 1032,
+     "data/claim.bmp claims 16384 x 16384 pixels, more than 16777216 in all"},
+    {"UnknownCompressionHuge", 40, 16384, 16384, 32, 15, 100,
+     "data/claim.bmp claims 16384 x 16384 pixels, more than 16777216 in all"},
+    {"OneRowTooMany", 40, 4096, 4097, 8, 1, 100,
+     "data/claim.bmp claims 4096 x 4097 pixels, more than 16777216 in all"},
     {"BitFieldsBeyondTheFile", 40, 1000, 1000, 32, 3, 1000,
      "data/claim.bmp claims 1000 x 1000 pixels of 32 bits, 4000000 bytes, in a file of 1054 "
      "bytes"},
     {"TheWidestRowThatFits", 40, 16384, 1, 24, 0, 49152, ""},
     {"FourBitRowsPaddedToWords", 40, 9, 10, 4, 0, 80, ""},
-    // Run-length rows may be far shorter than their pixels: only the sides count.
+    // Run-length rows may be far shorter than their pixels: only the pixel count counts.
     {"RunLengthShorterThanItsPixels", 40, 4096, 4096, 8, 1, 100, ""},
 };
 

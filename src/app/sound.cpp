@@ -1,5 +1,7 @@
 #include "app/sound.h"
 
+#include "app/wav_header.h"
+
 #include <SDL_mixer.h>
 
 #include <array>
@@ -69,10 +71,12 @@ std::string openMixerAndLoad() {
     std::string problem;
     for (int i = 0; i < soundEffectCount; ++i) {
         // One effect that does not load leaves the others playing.
-        SDL_RWops* file = SDL_RWFromFile(soundFiles[i], "rb");
+        const std::string damaged = soundFileProblem(soundFiles[i]);
+        SDL_RWops* file = damaged.empty() ? SDL_RWFromFile(soundFiles[i], "rb") : nullptr;
         chunks[i] = file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
         if (chunks[i] == nullptr && problem.empty()) {
-            problem = std::string(soundFiles[i]) + ": " + Mix_GetError();
+            problem =
+                std::string(soundFiles[i]) + ": " + (damaged.empty() ? Mix_GetError() : damaged);
         }
     }
     return problem;

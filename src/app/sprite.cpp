@@ -1,12 +1,17 @@
 #include "app/sprite.h"
 
 #include "app/bmp_claim.h"
+#include "app/data_file.h"
 #include "app/errors.h"
 #include "app/images.h"
 
 #include <string>
 
 Sprite loadSprite(const char* path, const char* failureMessage) {
+    const std::string notRegular = notRegularFileReason(path);
+    if (!notRegular.empty()) {
+        fatalError(failureMessage, notRegular.c_str());
+    }
     const std::string oversized = oversizedBmpClaim(path);
     if (!oversized.empty()) {
         fatalError(failureMessage, oversized.c_str());

@@ -1,5 +1,6 @@
 #include "app/text.h"
 
+#include "app/data_file.h"
 #include "app/errors.h"
 #include "app/images.h"
 
@@ -18,6 +19,10 @@ void initText() {
 }
 
 TTF_Font* openGameFont(int pointSize) {
+    const std::string notRegular = notRegularFileReason(gameFontPath);
+    if (!notRegular.empty()) {
+        fatalError("Can't load font: \n", notRegular.c_str());
+    }
     TTF_Font* font = TTF_OpenFont(gameFontPath, pointSize);
     if (font == nullptr) {
         fatalError("Can't load font: \n");

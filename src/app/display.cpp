@@ -6,6 +6,14 @@
 
 #include <cstdlib>
 
+namespace {
+void (*displayOpened)() = nullptr;
+} // namespace
+
+void whenDisplayOpens(void (*opened)()) {
+    displayOpened = opened;
+}
+
 SDL_Surface* openDisplay() {
     if (SDL_Init(SDL_INIT_VIDEO) == -1 || !displayFound()) {
         fatalError("Can't init SDL: \n");
@@ -20,6 +28,11 @@ SDL_Surface* openDisplay() {
         fatalError("Can't set VideoMode: \n");
     }
     clearScreen(screen);
+    void (*opened)() = displayOpened;
+    displayOpened = nullptr;
+    if (opened != nullptr) {
+        opened();
+    }
     return screen;
 }
 

@@ -10,6 +10,8 @@ constexpr int screenBitsPerPixel = 16;
 // (the whole screen unless the player chose a window) and clears it.
 // Every screen calls it when it starts and draws on the surface it returns.
 SDL_Surface* openDisplay();
+// Called once, right after the display first opens (the desktop catches its signals from then).
+void whenDisplayOpens(void (*opened)());
 
 void clearScreen(SDL_Surface* screen);
 

@@ -35,6 +35,7 @@ list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection and the window's name and icon.
 set(STERNREGEN_DESKTOP_SOURCES
     app/display_connection.cpp
+    app/lit_pixels.cpp
     app/standard_streams.cpp
     app/window_identity.cpp
 )

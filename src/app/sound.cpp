@@ -71,18 +71,26 @@ std::string openMixerAndLoad() {
     std::string problem;
     for (int i = 0; i < soundEffectCount; ++i) {
         // One effect that does not load leaves the others playing.
-        const std::string damaged = soundFileProblem(soundFiles[i]);
-        SDL_RWops* file = damaged.empty() ? SDL_RWFromFile(soundFiles[i], "rb") : nullptr;
-        chunks[i] = file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
+        std::string why;
+        chunks[i] = loadSoundEffect(soundFiles[i], why);
         if (chunks[i] == nullptr && problem.empty()) {
-            problem =
-                std::string(soundFiles[i]) + ": " + (damaged.empty() ? Mix_GetError() : damaged);
+            problem = std::string(soundFiles[i]) + ": " + why;
         }
     }
     return problem;
 }
 
 } // namespace
+
+Mix_Chunk* loadSoundEffect(const char* path, std::string& problem) {
+    problem = soundFileProblem(path);
+    SDL_RWops* file = problem.empty() ? SDL_RWFromFile(path, "rb") : nullptr;
+    Mix_Chunk* chunk = file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
+    if (chunk == nullptr && problem.empty()) {
+        problem = Mix_GetError();
+    }
+    return chunk;
+}
 
 void openSound(bool soundOn) {
     on = soundOn;

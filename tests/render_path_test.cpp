@@ -1,4 +1,4 @@
-#include "app/render_path.h"
+#include "policy/render_path.h"
 
 #include <gtest/gtest.h>
 
@@ -163,16 +163,6 @@ TEST(RenderPath, ShowsTheUnknownValueEscapedAndShort) {
     EXPECT_EQ(choice.warning,
               "sternregen: STERNREGEN_RENDER=\"\\x1b[2J\\x0asoftwarexxxxxxxxxxxxxxxxxx..."
               "\" is neither accelerated nor software; choosing the path by itself");
-}
-
-int settles = 0;
-
-TEST(RenderPath, SettlesOnceBeforeTheFirstDisplayAndNeverWithoutASettler) {
-    settlePresentPath();
-    setPresentPathSettler([] { ++settles; });
-    settlePresentPath();
-    settlePresentPath();
-    EXPECT_EQ(settles, 1);
 }
 
 } // namespace

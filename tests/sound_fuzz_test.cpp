@@ -1,7 +1,7 @@
 // Damaged sound effects at start: a few thousand mutations of the shipped files, each loaded the
 // way the game loads its effects, in a child of its own with a time limit, so that a loader that
 // loops or resamples into gigabytes fails the test instead of hanging it.
-#include "app/sound.h"
+#include "sdl/sound.h"
 
 #include <gtest/gtest.h>
 

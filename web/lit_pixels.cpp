@@ -1,4 +1,4 @@
-#include "app/lit_pixels.h"
+#include "draw/lit_pixels.h"
 
 // The page's text is drawn by the browser on a canvas, and its pixels are not read back: a font
 // with empty glyphs shows an empty menu there.

@@ -8,6 +8,7 @@ set(STERNREGEN_GAME_SOURCES
     policy/sound_setting.cpp
     policy/toggle_keys.cpp
     policy/video_driver_accepted.cpp
+    policy/window_placement.cpp
     policy/window_scale.cpp
     platform/errors.cpp
     platform/platform.cpp
@@ -45,6 +46,7 @@ set(STERNREGEN_DESKTOP_SOURCES
     desktop/lit_pixels.cpp
     desktop/process_end.cpp
     desktop/standard_streams.cpp
+    desktop/window_placement_x11.cpp
     desktop/window_identity.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

@@ -2,6 +2,7 @@
 #include "desktop/render_probe.h"
 #include "desktop/standard_streams.h"
 #include "desktop/window_identity.h"
+#include "desktop/window_placement_x11.h"
 #include "draw/display_mode.h"
 #include "platform/platform.h"
 #include "policy/frame_cap.h"
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     parts.displayOpened = catchTerminationSignals;
     parts.checkDisplay = checkDisplayConnection;
+    parts.placeWindow = centreWindowInWorkArea;
     installPlatform(setUpSdlBinding(parts));
     guardDisplayConnection();
     nameWindow();

@@ -75,6 +75,7 @@ const Platform& setUpSdlBinding(const SdlBindingParts& parts) {
     frameCap = makeFrameCap(parts.maxFps);
     binding.prepareDisplay = parts.prepareDisplay;
     binding.displayOpened = parts.displayOpened;
+    setWindowPlacer(parts.placeWindow);
     return binding;
 }
 

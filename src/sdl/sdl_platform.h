@@ -16,7 +16,8 @@ struct SdlBindingParts {
     void (*checkDisplay)() = nullptr;         // at every drain and sleep slice; null: nothing
     void (*prepareDisplay)() = nullptr;       // the record's prepareDisplay
     void (*displayOpened)() = nullptr;        // the record's displayOpened
-    int maxFps = defaultMaxFps;               // the flip's cap; 0: none
+    void (*placeWindow)(int width, int height) = nullptr; // after Alt+Enter to a window
+    int maxFps = defaultMaxFps;                           // the flip's cap; 0: none
 };
 
 // Sets the binding up with the parts and gives its record, ready for installPlatform.

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       std::string aiff("FORM\0\0\0\x4c"
                                                        "AIFF",
                                                        12);
-                                      aiff += std::string("COMM\xff\xff\xff\xf8", 8);
+                                      aiff += std::string("SSND\xff\xff\xff\xf8", 8);
                                       aiff.resize(84, '\0');
                                       std::ofstream("data/sounds/explosion.wav", std::ios::binary)
                                           << aiff;

@@ -50,7 +50,8 @@ for run in "640 480 512x384" "800 600 671x503"; do
     placed=""
     for _ in $(seq 50); do
         sleep 0.2
-        size=$(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+        size=$(xwininfo -id "$id" |
+            awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
         [ "$size" = "$window" ] || continue
         read -r left top right bottom < <(frame_edges "$id")
         if [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le "$width" ] &&

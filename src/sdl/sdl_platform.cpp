@@ -88,7 +88,7 @@ void sdlFlipScreen(SDL_Surface* screen) {
 }
 
 Platform binding{sdlReadClockMs, sdlDrainEvents,  sdlHeldKeys, sdlDelayMs,
-                 sdlFlipScreen,  playLoadedSound, nullptr};
+                 sdlFlipScreen,  playLoadedSound, nullptr,     nullptr};
 
 } // namespace
 
@@ -98,6 +98,8 @@ const Platform& setUpSdlBinding(const SdlBindingParts& parts) {
     watchDisplay(parts.checkDisplay);
     frameCap = makeFrameCap(parts.maxFps);
     binding.prepareDisplay = parts.prepareDisplay;
+    binding.displayOpened = parts.displayOpened;
+    setWindowPlacer(parts.placeWindow);
     return binding;
 }
 

@@ -39,6 +39,11 @@ void prepareDisplay() {
         current.prepareDisplay();
     }
 }
+void displayOpened() {
+    if (current.displayOpened != nullptr) {
+        current.displayOpened();
+    }
+}
 void gameBegins(GameMode mode) {
     if (current.gameBegins != nullptr) {
         current.gameBegins(mode);

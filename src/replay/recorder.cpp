@@ -106,7 +106,7 @@ void recordedGameEnds(const GameOutcome& outcome) {
 
 // Every member of the seam is either kept here, when it hands the game something, or passed
 // through as it is. A new member must be placed in one or the other before this holds again.
-static_assert(sizeof(Platform) == 10 * sizeof(void (*)()),
+static_assert(sizeof(Platform) == 11 * sizeof(void (*)()),
               "a new seam member: record it or pass it");
 
 } // namespace

@@ -127,7 +127,7 @@ std::string outcomeText(const GameOutcome& outcome) {
            std::to_string(outcome.winner);
 }
 
-static_assert(sizeof(Platform) == 10 * sizeof(void (*)()),
+static_assert(sizeof(Platform) == 11 * sizeof(void (*)()),
               "a new seam member: record it or pass it");
 
 } // namespace

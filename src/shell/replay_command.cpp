@@ -1,5 +1,6 @@
 #include "shell/replay_command.h"
 
+#include "draw/display.h"
 #include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
@@ -69,8 +70,10 @@ bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& 
 
 int showReplay(const Replay& replay, bool fast, std::ostream& out, std::ostream& errors) {
     initText();
-    // The step the menu takes before the display first opens.
+    // What the menu does around the display's first opening.
     prepareDisplay();
+    openDisplay();
+    displayOpened();
     const auto start = std::chrono::steady_clock::now();
     // A debug switch: each frame's positions and scores, to compare two runs of one game.
     const char* traceSetting = std::getenv("STERNREGEN_REPLAY_TRACE");

@@ -1,9 +1,8 @@
 #include "replay/digest.h"
 
+#include "replay/file_bytes.h"
+
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 std::uint64_t fnv1a64(const void* bytes, std::size_t size) {
     constexpr std::uint64_t offsetBasis = 0xcbf29ce484222325u;
@@ -17,13 +16,8 @@ std::uint64_t fnv1a64(const void* bytes, std::size_t size) {
 }
 
 std::optional<std::uint64_t> fileDigest(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
-                                  std::istreambuf_iterator<char>()};
-    if (file.bad()) {
+    std::string bytes;
+    if (!readFileBytes(path, bytes)) {
         return std::nullopt;
     }
     return fnv1a64(bytes.data(), bytes.size());

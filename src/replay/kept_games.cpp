@@ -1,18 +1,17 @@
 #include "replay/kept_games.h"
 
+#include "replay/file_bytes.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-#include <system_error>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -116,23 +115,26 @@ bool writeFileWhole(const std::string& path, const std::string& bytes, std::stri
 
 KeptLists readKeptGames(const std::string& folder, std::ostream& complaints) {
     KeptLists lists;
-    std::error_code failure;
-    std::vector<fs::path> paths;
-    for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
-         it.increment(failure)) {
-        if (it->path().extension() == keptSuffix) {
-            paths.push_back(it->path());
+    std::vector<std::string> paths;
+    if (DIR* directory = opendir(folder.c_str())) {
+        const std::string suffix = keptSuffix;
+        while (const dirent* entry = readdir(directory)) {
+            const std::string name = entry->d_name;
+            if (name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                paths.push_back(folder + "/" + name);
+            }
         }
+        closedir(directory);
     }
     std::sort(paths.begin(), paths.end());
-    for (const fs::path& path : paths) {
-        std::ifstream file(path, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(file),
-                                std::istreambuf_iterator<char>()};
-        KeptGame game{path.string(), Replay{}};
+    for (const std::string& path : paths) {
+        std::string bytes;
+        const bool read = readFileBytes(path, bytes);
+        KeptGame game{path, Replay{}};
         std::string reason;
-        if (!file || !decodeReplay(bytes, game.replay, reason)) {
-            complaints << "sternregen: skipping the kept game " << path.string() << ": "
+        if (!read || !decodeReplay(bytes, game.replay, reason)) {
+            complaints << "sternregen: skipping the kept game " << path << ": "
                        << (reason.empty() ? "it cannot be read" : reason) << "\n";
             continue;
         }
@@ -146,11 +148,16 @@ KeptLists readKeptGames(const std::string& folder, std::ostream& complaints) {
 
 bool keepGame(const std::string& folder, const Replay& replay, std::ostream& complaints,
               std::string& error) {
-    std::error_code failure;
-    fs::create_directories(folder, failure);
-    if (failure) {
-        error = folder + ": " + failure.message();
-        return false;
+    // Each missing folder on the way, as mkdir -p makes them.
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            error = part + ": " + std::strerror(errno);
+            return false;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
     }
     if (!writeFileWhole(folder + "/" + freshName(replay), encodeReplay(replay), error)) {
         return false;
@@ -159,7 +166,7 @@ bool keepGame(const std::string& folder, const Replay& replay, std::ostream& com
     KeptLists lists = readKeptGames(folder, complaints);
     for (std::vector<KeptGame>* list : {&lists.best, &lists.matches}) {
         for (std::size_t i = keptPerList; i < list->size(); ++i) {
-            fs::remove((*list)[i].path, failure);
+            unlink((*list)[i].path.c_str());
         }
     }
     return true;

@@ -5,6 +5,7 @@
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
 #include "platform/platform.h"
+#include "replay/file_bytes.h"
 #include "replay/kept_games.h"
 #include "replay/replayer.h"
 
@@ -12,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -53,10 +52,9 @@ bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& 
         !keptPath(what, keptFolder, path, errors)) {
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string bytes;
     std::string reason;
-    if (!file) {
+    if (!readFileBytes(path, bytes)) {
         reason = "it cannot be read";
     } else if (decodeReplay(bytes, replay, reason)) {
         reason = spriteMismatch(replay, "data");

@@ -3,6 +3,7 @@
 set(STERNREGEN_GAME_SOURCES
     app/bmp_claim.cpp
     app/command_line.cpp
+    app/compat_setting.cpp
     app/display.cpp
     app/display_mode.cpp
     app/errors.cpp
@@ -30,9 +31,12 @@ set(STERNREGEN_GAME_SOURCES
     modes/two_player_game.cpp
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
-# What only the desktop has: the X display's connection and the window's name and icon.
+# What only the desktop has: the X display's connection and refresh rate, the watch for new
+# pads and the window's name and icon.
 set(STERNREGEN_DESKTOP_SOURCES
     app/display_connection.cpp
+    app/display_refresh.cpp
+    app/pad_watch.cpp
     app/window_identity.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

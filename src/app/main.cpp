@@ -1,10 +1,14 @@
 #include "app/command_line.h"
+#include "app/compat_setting.h"
 #include "app/display_connection.h"
 #include "app/display_mode.h"
+#include "app/display_refresh.h"
 #include "app/frame_cap.h"
+#include "app/pad_watch.h"
 #include "app/platform.h"
 #include "app/render_probe.h"
 #include "app/sdl_entry.h"
+#include "app/sdl_pads.h"
 #include "app/sound.h"
 #include "app/termination.h"
 #include "app/window_identity.h"
@@ -39,8 +43,18 @@ int main(int argc, char* argv[]) {
     // Pads of every make with one layout: SDL 2's game controllers. The player may turn it off.
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
-    // it, would make the game too fast: the flip holds frames back to this rate.
-    setFrameRateCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
+    // it, would make the game too fast: the flip holds frames back to this rate. Without a cap
+    // the display still paces the game, unless the player turned the flip's wait off too.
+    const int maxFps = maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"));
+    if (maxFps == 0 && compatSettingOn(std::getenv("SDL12COMPAT_SYNC_TO_VBLANK"))) {
+        capAtDisplayRefresh(displayRefreshHz);
+    } else {
+        setFrameRateCap(maxFps);
+    }
+    // Pads plugged in later are looked for when the kernel shows a new device.
+    if (watchPadFolder("/dev/input")) {
+        setPadPlugWatch(padDeviceAppeared);
+    }
     // Where OpenGL is drawn by the processor, SDL's software path shows the same frame for a
     // fraction of the processor time. The question runs while the menu gets ready.
     startPresentPathChoice();

@@ -56,9 +56,16 @@ void steadySleepUs(std::int64_t us) {
 }
 
 FrameCap frameCap = makeFrameCap(defaultMaxFps);
+// Set while the cap is to follow the display, whose rate is known once a frame has been shown.
+int (*capRefreshHz)() = nullptr;
 
 void sdlFlipScreen(SDL_Surface* screen) {
     SDL_Flip(screen);
+    if (capRefreshHz != nullptr) {
+        frameCap = makeFrameCap(displayPacedFps(capRefreshHz()));
+        capRefreshHz = nullptr;
+    }
+    scanPadsIfPlugged();
     waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
 }
 
@@ -75,6 +82,12 @@ const Platform& sdlPlatform() {
 
 void setFrameRateCap(int maxFps) {
     frameCap = makeFrameCap(maxFps);
+    capRefreshHz = nullptr;
+}
+
+void capAtDisplayRefresh(int (*refreshHz)()) {
+    frameCap = makeFrameCap(0);
+    capRefreshHz = refreshHz;
 }
 
 void setPlatform(const Platform& platform) {

@@ -22,6 +22,11 @@ const Platform& sdlPlatform();
 // The most frames a second that the SDL binding's flip lets through; 0: as many as the display
 // gives. 60 until set.
 void setFrameRateCap(int maxFps);
+// The display's own pace: from the first flip on, the cap is the refresh rate that refreshHz
+// reads then (60 where it gives 0). Where the flip waits for the refresh, that holds nothing
+// back; where it does not (SDL's software renderer reports a wait that it never makes), it keeps
+// the game at the display's rate instead of several times it.
+void capAtDisplayRefresh(int (*refreshHz)());
 void setPlatform(const Platform& platform);
 
 std::int32_t readClockMs();

@@ -16,3 +16,17 @@ const Uint8* heldKeysWithPads();
 // reader is in place from the start; the page brings its own.
 using PadReader = void (*)(std::vector<PadState>& pads);
 void setPadReader(PadReader reader);
+
+// Tells whether an input device has appeared since it was last asked, without waiting. The
+// desktop watches its device folder; without a watch (in the browser, or where the folder
+// cannot be watched) the pads are those found at the first drain.
+using PadPlugWatch = bool (*)();
+void setPadPlugWatch(PadPlugWatch watch);
+
+// The flip calls this before the frame cap's wait: once a device has appeared and settled, and
+// no pad is held, the list of pads is taken afresh there, so that its cost falls in the time
+// the frame would wait anyway and never makes the next frame late.
+void scanPadsIfPlugged();
+
+// How many times the list of pads has been taken, for the tests and the benchmark.
+int padScans();

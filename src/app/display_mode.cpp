@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 namespace {
 
@@ -17,8 +18,24 @@ constexpr int frameAllowanceY = 96;
 // sdl12-compat sizes a plain window by this factor and scales the picture into it.
 constexpr const char* windowScalingVariable = "SDL12COMPAT_WINDOW_SCALING";
 
+// How sdl12-compat scales the picture: "nearest" or, by default, "linear".
+constexpr const char* scaleMethodVariable = "SDL12COMPAT_SCALE_METHOD";
+// The most screen pixels that smooth scaling fills in time: 1920 x 1200.
+constexpr long smoothScalingMostPixels = 1920L * 1200L;
+
 DisplayMode chosen = DisplayMode::fullScreen;
 bool playerSetScale = std::getenv(windowScalingVariable) != nullptr;
+
+// The largest full-screen mode is the desktop's own size, before a mode is set and after.
+bool desktopSize(int& width, int& height) {
+    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN | SDL_HWSURFACE);
+    if (modes == nullptr || modes == reinterpret_cast<SDL_Rect**>(-1)) {
+        return false;
+    }
+    width = modes[0]->w;
+    height = modes[0]->h;
+    return true;
+}
 
 } // namespace
 
@@ -48,14 +65,33 @@ double prepareWindowScale() {
     if (playerSetScale) {
         return std::atof(std::getenv(windowScalingVariable));
     }
-    // The largest full-screen mode is the desktop's own size, before a mode is set and after.
-    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN | SDL_HWSURFACE);
-    const bool known = modes != nullptr && modes != reinterpret_cast<SDL_Rect**>(-1);
-    const double scale = known ? windowScale(modes[0]->w, modes[0]->h) : 1.0;
+    int width = 0;
+    int height = 0;
+    const double scale = desktopSize(width, height) ? windowScale(width, height) : 1.0;
     char value[32];
     std::snprintf(value, sizeof value, "%.4f", scale);
     setenv(windowScalingVariable, value, 1);
     return scale;
+}
+
+bool needsNearestScaling(int desktopWidth, int desktopHeight) {
+    return static_cast<long>(desktopWidth) * desktopHeight > smoothScalingMostPixels;
+}
+
+void prepareScaleMethod() {
+    const char* renderDriver = std::getenv("SDL_RENDER_DRIVER");
+    const bool softwarePath = renderDriver != nullptr && strcasecmp(renderDriver, "software") == 0;
+    int width = 0;
+    int height = 0;
+    if (std::getenv(scaleMethodVariable) != nullptr || !softwarePath ||
+        !desktopSize(width, height) || !needsNearestScaling(width, height)) {
+        return;
+    }
+    setenv(scaleMethodVariable, "nearest", 1);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == -1) {
+        fatalError("Can't init SDL: \n");
+    }
 }
 
 bool isDisplayModeToggle(const SDL_Event& event) {

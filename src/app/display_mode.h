@@ -20,6 +20,17 @@ double windowScale(int desktopWidth, int desktopHeight);
 // scale of their own. Gives the scale that is then in force.
 double prepareWindowScale();
 
+// Whether the picture scaled to fill a screen of the given size must take the nearest source
+// pixel on SDL's software path: its smooth (bilinear) scaling costs some 5 ns a screen pixel
+// on one core, which holds 60 frames a second up to about 1920 x 1200 and no further.
+bool needsNearestScaling(int desktopWidth, int desktopHeight);
+
+// Right after SDL has started its video, before the first mode is set: on SDL's software
+// path and a screen too large for smooth scaling, restarts the video with nearest-pixel
+// scaling, which the SDL 1.2 layer reads only as its video starts. The player's own
+// SDL12COMPAT_SCALE_METHOD always holds.
+void prepareScaleMethod();
+
 bool isDisplayModeToggle(const SDL_Event& event);
 
 // Switches the open display between a window and the whole screen in place, so that every

@@ -5,11 +5,11 @@
 // of its own in place of /dev/input: ten minutes of quiet frames, then one device plugged in.
 // Prints the drain times, the lists taken and the resident memory before and after.
 //   pad_scan [quiet frames, 36000 by default]
-#include "app/display.h"
-#include "app/pad_watch.h"
-#include "app/platform.h"
-#include "app/sdl_pads.h"
-#include "support/resident_memory.h"
+#include "draw/display.h"
+#include "platform/platform.h"
+#include "sdl/pad_watch.h"
+#include "sdl/sdl_pads.h"
+#include "sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,6 +28,20 @@ namespace {
 constexpr Uint32 sdl2InitJoystick = 0x00000200u;
 constexpr Uint32 sdl2InitGameController = 0x00002000u;
 constexpr int sdl2JoystickTypeGameController = 1;
+
+// The process's resident memory in kB, as the kernel counts it now.
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    long kb = 0;
+    while (status >> field) {
+        if (field == "VmRSS:") {
+            status >> kb;
+            break;
+        }
+    }
+    return kb;
+}
 
 double microsecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
@@ -51,7 +66,6 @@ int main(int argc, char** argv) {
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 0);
     SDL_Init(SDL_INIT_NOPARACHUTE);
     openDisplay();
-    setFrameRateCap(0);
 
     // Virtual pads last only while SDL 2's own joystick subsystem runs: it is kept running.
     void* sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
@@ -71,23 +85,29 @@ int main(int argc, char** argv) {
     char name[] = "/tmp/sternregen-pad-scan-XXXXXX";
     const std::filesystem::path folder = mkdtemp(name);
     watchPadFolder(folder.c_str());
-    setPadPlugWatch(padDeviceAppeared);
+    // The desktop's binding, without a cap so that nothing waits.
+    SdlBindingParts parts;
+    parts.maxFps = 0;
+    parts.padPlugWatch = padDeviceAppeared;
+    installPlatform(setUpSdlBinding(parts));
 
     timedFrame(); // the first drain takes the first list
     // Filled in before the count starts: its own memory is not the pads'.
     std::vector<double> quiet(quietFrames, 0.0);
-    const std::int64_t residentBefore = residentBytes();
+    const long residentBefore = residentKb();
     const int scansBefore = padScans();
     for (double& drainUs : quiet) {
         drainUs = timedFrame();
     }
-    const std::int64_t residentAfter = residentBytes();
+    const long residentAfter = residentKb();
     const int quietScans = padScans() - scansBefore;
 
     // One device plugged in: the list is taken in the flip after it has settled.
     std::ofstream(folder / "event0").put('\0');
     double scanUs = 0;
-    for (int i = 0; i < 60 && padScans() == scansBefore + quietScans; ++i) {
+    int framesToScan = 0;
+    while (framesToScan < 120 && padScans() == scansBefore + quietScans) {
+        ++framesToScan;
         drainEvents();
         const auto start = std::chrono::steady_clock::now();
         flipScreen(SDL_GetVideoSurface());
@@ -99,9 +119,9 @@ int main(int argc, char** argv) {
     std::printf("pads found: %d\n", SDL_NumJoysticks());
     std::printf("quiet drain: median %.1f us, largest %.1f us (%zu drains)\n",
                 quiet[quiet.size() / 2], quiet.back(), quiet.size());
-    std::printf("lists taken in %d quiet frames: %d; resident memory %+.1f kB\n", quietFrames,
-                quietScans, (residentAfter - residentBefore) / 1024.0);
-    std::printf("lists taken after a device appeared: %d, in a flip of %.0f us\n",
-                padScans() - scansBefore - quietScans, scanUs);
+    std::printf("lists taken in %d quiet frames: %d; resident memory %+ld kB\n", quietFrames,
+                quietScans, residentAfter - residentBefore);
+    std::printf("lists taken after a device appeared: %d, in the flip of frame %d, of %.0f us\n",
+                padScans() - scansBefore - quietScans, framesToScan, scanUs);
     return 0;
 }

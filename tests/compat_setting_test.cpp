@@ -1,4 +1,4 @@
-#include "app/compat_setting.h"
+#include "policy/compat_setting.h"
 
 #include <gtest/gtest.h>
 

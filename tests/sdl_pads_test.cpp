@@ -1,7 +1,8 @@
-#include "app/display.h"
-#include "app/pad_watch.h"
-#include "app/platform.h"
-#include "app/sdl_pads.h"
+#include "draw/display.h"
+#include "platform/platform.h"
+#include "sdl/pad_watch.h"
+#include "sdl/sdl_pads.h"
+#include "sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -106,9 +107,12 @@ class SdlPadsTest : public ::testing::Test {
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
         SDL_Init(SDL_INIT_NOPARACHUTE);
         openDisplay();
-        setFrameRateCap(0);
         ASSERT_TRUE(watchPadFolder(deviceFolder().c_str()));
-        setPadPlugWatch(padDeviceAppeared);
+        // The desktop's binding, without a cap so that nothing waits.
+        SdlBindingParts parts;
+        parts.maxFps = 0;
+        parts.padPlugWatch = padDeviceAppeared;
+        installPlatform(setUpSdlBinding(parts));
     }
 
     static void TearDownTestSuite() { std::filesystem::remove_all(deviceFolder()); }

@@ -2,6 +2,7 @@
 # build alike, by layer (ARCHITECTURE.md). Paths are relative to this folder.
 set(STERNREGEN_GAME_SOURCES
     policy/compat_setting.cpp
+    policy/focus_watch.cpp
     policy/frame_cap.cpp
     policy/gamepad.cpp
     policy/printable.cpp
@@ -25,6 +26,7 @@ set(STERNREGEN_GAME_SOURCES
     playfield/game_random.cpp
     playfield/ship.cpp
     modes/game_end.cpp
+    modes/game_pause.cpp
     modes/single_player_game.cpp
     modes/two_player_game.cpp
     shell/command_line.cpp

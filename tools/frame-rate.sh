@@ -11,8 +11,10 @@ build=$1
 screen=$2
 shift 2
 counter="$build/tests/e2e/libflip_counter.so"
-[ -x "$build/sternregen" ] && [ -f "$counter" ] ||
-    { echo "needs $build/sternregen and $counter (cmake --build $build)" >&2; exit 1; }
+if [ ! -x "$build/sternregen" ] || [ ! -f "$counter" ]; then
+    echo "needs $build/sternregen and $counter (cmake --build $build)" >&2
+    exit 1
+fi
 seconds=${SECONDS_MEASURED:-5}
 scratch=$(mktemp -d)
 xvfb=""
@@ -33,7 +35,8 @@ for _ in $(seq 100); do
     [ -s "$scratch/display" ] && break
     sleep 0.1
 done
-export DISPLAY=":$(cat "$scratch/display")"
+DISPLAY=":$(cat "$scratch/display")"
+export DISPLAY
 openbox --sm-disable >/dev/null 2>&1 &
 manager=$!
 sleep 1

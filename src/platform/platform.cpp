@@ -39,3 +39,8 @@ void prepareDisplay() {
         current.prepareDisplay();
     }
 }
+void displayOpened() {
+    if (current.displayOpened != nullptr) {
+        current.displayOpened();
+    }
+}

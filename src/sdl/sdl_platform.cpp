@@ -95,7 +95,7 @@ void sdlFlipScreen(SDL_Surface* screen) {
 }
 
 Platform binding{sdlReadClockMs, sdlDrainEvents,  sdlHeldKeys, sdlDelayMs,
-                 sdlFlipScreen,  playLoadedSound, nullptr};
+                 sdlFlipScreen,  playLoadedSound, nullptr,     nullptr};
 
 } // namespace
 
@@ -107,6 +107,8 @@ const Platform& setUpSdlBinding(const SdlBindingParts& parts) {
     frameCap = makeFrameCap(parts.maxFps);
     capRefreshHz = parts.maxFps == 0 ? parts.refreshHz : nullptr;
     binding.prepareDisplay = parts.prepareDisplay;
+    binding.displayOpened = parts.displayOpened;
+    setWindowPlacer(parts.placeWindow);
     return binding;
 }
 

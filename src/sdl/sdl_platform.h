@@ -15,7 +15,9 @@ struct SdlBindingParts {
     void (*soundSwitched)(bool on) = nullptr; // told of every switch of the sound; null: nobody
     void (*checkDisplay)() = nullptr;         // at every drain and sleep slice; null: nothing
     void (*prepareDisplay)() = nullptr;       // the record's prepareDisplay
-    int maxFps = defaultMaxFps;               // the flip's cap; 0: none, unless refreshHz
+    void (*displayOpened)() = nullptr;        // the record's displayOpened
+    void (*placeWindow)(int width, int height) = nullptr; // after Alt+Enter to a window
+    int maxFps = defaultMaxFps; // the flip's cap; 0: none, unless refreshHz
     // With maxFps 0: the display's refresh rate, read at the first flip, caps the flip (60
     // where it gives 0). Where the flip waits for the refresh that holds nothing back; where it
     // does not (SDL's software renderer reports a wait that it never makes), it keeps the game

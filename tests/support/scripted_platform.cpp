@@ -125,7 +125,7 @@ ScriptedPlatform::ScriptedPlatform(Script script) {
     state.replaced = installedPlatform();
     installPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
                              scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound,
-                             scriptedPrepareDisplay});
+                             scriptedPrepareDisplay, nullptr});
 }
 
 ScriptedPlatform::~ScriptedPlatform() {

@@ -98,6 +98,7 @@ TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
                              "W S D A",
                              "STERNREGEN_MAX_FPS",
                              "SDL12COMPAT_SYNC_TO_VBLANK",
+                             "SDL12COMPAT_SCALE_METHOD",
                              "SDL12COMPAT_WINDOW_SCALING",
                              "M",
                              "Gamepads",

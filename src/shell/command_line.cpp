@@ -84,7 +84,8 @@ const char* const usageText =
     "in a game A also acts as P.\n"
     "\n"
     "Environment:\n"
-    "  STERNREGEN_MAX_FPS          most frames a second, 1 to 1000; 0: no cap (default 60)\n"
+    "  STERNREGEN_MAX_FPS          most frames a second, 1 to 1000 (default 60); 0: the\n"
+    "                              display's pace (no limit only with the next also 0)\n"
     "  STERNREGEN_SOUND            0: start silent\n"
     "  STERNREGEN_KEEP             0: keep no games in $XDG_STATE_HOME/sternregen\n"
     "                              (default ~/.local/state/sternregen)\n"
@@ -93,5 +94,7 @@ const char* const usageText =
     "                              unset: software where OpenGL runs on the processor\n"
     "  SDL12COMPAT_SYNC_TO_VBLANK  1: the flip waits for the screen's refresh (the default);\n"
     "                              0: it does not\n"
+    "  SDL12COMPAT_SCALE_METHOD    nearest or linear; unset: nearest on the software path\n"
+    "                              beyond 1920 x 1200 pixels\n"
     "  SDL12COMPAT_WINDOW_SCALING  the window's scale; unset: fitted to the screen\n"
     "  SDL12COMPAT_USE_GAME_CONTROLLERS  0: pads without SDL's one layout of buttons\n";

@@ -51,8 +51,10 @@ set(STERNREGEN_GAME_SOURCES
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection and refresh rate, the window's name
-# and icon, the process's end, and the watch on the kernel's device folder for new pads.
+# and icon, the process's end, the standard streams through C++'s iostreams, and the watch
+# on the kernel's device folder for new pads.
 set(STERNREGEN_DESKTOP_SOURCES
+    desktop/console.cpp
     desktop/display_connection.cpp
     desktop/display_refresh.cpp
     desktop/lit_pixels.cpp

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,7 +62,7 @@ class KeptGames : public ::testing::Test {
     }
 
     std::string folder;
-    std::ostringstream complaints;
+    std::string complaints;
 };
 
 TEST_F(KeptGames, keepsTheTenBestInOrderAndTheEleventhBetterPushesOutTheWorst) {
@@ -82,7 +81,7 @@ TEST_F(KeptGames, keepsTheTenBestInOrderAndTheEleventhBetterPushesOutTheWorst) {
     EXPECT_EQ(lists.best[1].replay.lengthMs, 40000);
     EXPECT_EQ(lists.best[2].replay.date, "2026-12-31T10:04:00Z");
     EXPECT_EQ(filesInFolder(), keptPerList);
-    EXPECT_EQ(complaints.str(), "");
+    EXPECT_EQ(complaints, "");
 }
 
 TEST_F(KeptGames, keepsTheLastTenMatchesBesideTheBestGames) {
@@ -109,10 +108,10 @@ TEST_F(KeptGames, skipsACorruptEntryWithOneLineAndNeverDeletesIt) {
     }
     EXPECT_EQ(bestScores().size(), keptPerList);
     EXPECT_TRUE(fs::exists(corrupt));
-    std::ostringstream lines;
+    std::string lines;
     readKeptGames(folder, lines);
-    EXPECT_EQ(lines.str(), "sternregen: skipping the kept game " + corrupt +
-                               ": cut short: no check line at its end\n");
+    EXPECT_EQ(lines, "sternregen: skipping the kept game " + corrupt +
+                         ": cut short: no check line at its end\n");
 }
 
 TEST_F(KeptGames, aWriteThatFailsHalfWayLeavesTheOldListWhole) {
@@ -135,7 +134,7 @@ TEST_F(KeptGames, aWriteThatFailsHalfWayLeavesTheOldListWhole) {
     EXPECT_NE(error.find("File too large"), std::string::npos) << error;
     EXPECT_EQ(bestScores(), (std::vector<std::int32_t>{20, 10, 0}));
     EXPECT_EQ(filesInFolder(), 3u); // the part written went again
-    EXPECT_EQ(complaints.str(), "");
+    EXPECT_EQ(complaints, "");
 }
 
 TEST_F(KeptGames, twoProcessesEndingGamesAtOnceBothKeepTheirs) {
@@ -145,7 +144,7 @@ TEST_F(KeptGames, twoProcessesEndingGamesAtOnceBothKeepTheirs) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            std::ostringstream quiet;
+            std::string quiet;
             std::string error;
             // Both in the same second, with the same score and length.
             const bool kept = keepGame(folder, game(GameMode::single, 50, 5), quiet, error);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string_view>
@@ -89,6 +90,8 @@ Played record(GameMode mode) {
 Played replay(const Replay& recorded, bool fast, ReplayEnd& end,
               std::vector<KeyHold> viewerKeys = {{SDLK_RIGHT, 0, forever}},
               std::ostream* trace = nullptr) {
+    // The trace goes to standard output, which the desktop's build writes through std::cout.
+    std::streambuf* console = trace != nullptr ? std::cout.rdbuf(trace->rdbuf()) : nullptr;
     Played played;
     Script viewer;
     viewer.startMs = 7;
@@ -98,9 +101,12 @@ Played replay(const Replay& recorded, bool fast, ReplayEnd& end,
         played.frames.push_back(frameDigest(screen));
     };
     ScriptedPlatform platform(viewer);
-    startReplay(recorded, fast, trace);
+    startReplay(recorded, fast, trace != nullptr);
     playMode(recorded.outcome.mode);
     end = stopReplay();
+    if (trace != nullptr) {
+        std::cout.rdbuf(console);
+    }
     played.endPicture = copyOf(SDL_GetVideoSurface()).pixels;
     played.cues = platform.cues();
     return played;

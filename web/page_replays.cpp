@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 // Writes the kept games through to the browser's storage and shows the list again.
 EM_JS(void, sternregen_games_kept, (), {
@@ -25,7 +24,7 @@ bool fast = false;
 int replayStatus = 0;
 
 void showChosenReplay() {
-    replayStatus = showReplay(replayToShow, fast, std::cout, std::cerr);
+    replayStatus = showReplay(replayToShow, fast);
 }
 
 // Fast, a frame is not held back to the next animation frame: the page yields only now and
@@ -53,7 +52,7 @@ bool showPageReplay(int& status) {
     }
     const char* fastSetting = std::getenv("STERNREGEN_REPLAY_FAST");
     fast = fastSetting != nullptr && std::strcmp(fastSetting, "1") == 0;
-    if (!loadReplay(path, keptFolder(), replayToShow, std::cerr)) {
+    if (!loadReplay(path, keptFolder(), replayToShow)) {
         status = 1;
         return true;
     }

@@ -33,7 +33,7 @@ bool replayFast = false;
 int replayStatus = 0;
 
 void showChosenReplay() {
-    replayStatus = showReplay(replayToShow, replayFast, std::cout, std::cerr);
+    replayStatus = showReplay(replayToShow, replayFast);
 }
 } // namespace
 
@@ -66,11 +66,14 @@ int main(int argc, char* argv[]) {
     const std::string keptFolder =
         keptGamesFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     if (commandLine.action == CommandLine::Action::printScores) {
-        return writeInformation(scoreTable(readKeptGames(keptFolder, std::cerr)).c_str());
+        std::string skipped;
+        const KeptLists lists = readKeptGames(keptFolder, skipped);
+        std::cerr << skipped;
+        return writeInformation(scoreTable(lists).c_str());
     }
     const bool replay = commandLine.action == CommandLine::Action::replay;
     // A replay that cannot be played is refused before anything is shown.
-    if (replay && !loadReplay(commandLine.replayWhat, keptFolder, replayToShow, std::cerr)) {
+    if (replay && !loadReplay(commandLine.replayWhat, keptFolder, replayToShow)) {
         return 1;
     }
     const bool fast = replay && commandLine.fast;

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -113,7 +112,7 @@ bool writeFileWhole(const std::string& path, const std::string& bytes, std::stri
     return true;
 }
 
-KeptLists readKeptGames(const std::string& folder, std::ostream& complaints) {
+KeptLists readKeptGames(const std::string& folder, std::string& complaints) {
     KeptLists lists;
     std::vector<std::string> paths;
     if (DIR* directory = opendir(folder.c_str())) {
@@ -134,8 +133,8 @@ KeptLists readKeptGames(const std::string& folder, std::ostream& complaints) {
         KeptGame game{path, Replay{}};
         std::string reason;
         if (!read || !decodeReplay(bytes, game.replay, reason)) {
-            complaints << "sternregen: skipping the kept game " << path << ": "
-                       << (reason.empty() ? "it cannot be read" : reason) << "\n";
+            complaints += "sternregen: skipping the kept game " + path + ": " +
+                          (reason.empty() ? "it cannot be read" : reason) + "\n";
             continue;
         }
         (game.replay.outcome.mode == GameMode::single ? lists.best : lists.matches)
@@ -146,7 +145,7 @@ KeptLists readKeptGames(const std::string& folder, std::ostream& complaints) {
     return lists;
 }
 
-bool keepGame(const std::string& folder, const Replay& replay, std::ostream& complaints,
+bool keepGame(const std::string& folder, const Replay& replay, std::string& complaints,
               std::string& error) {
     // Each missing folder on the way, as mkdir -p makes them.
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
@@ -173,8 +172,7 @@ bool keepGame(const std::string& folder, const Replay& replay, std::ostream& com
 }
 
 std::string scoreTable(const KeptLists& lists) {
-    std::ostringstream out;
-    out << "Best games (score, date UTC, length)\n";
+    std::string out = "Best games (score, date UTC, length)\n";
     int place = 0;
     for (const KeptGame& game : lists.best) {
         if (++place > static_cast<int>(keptPerList)) {
@@ -183,12 +181,12 @@ std::string scoreTable(const KeptLists& lists) {
         char line[128];
         std::snprintf(line, sizeof line, "%3d  %6d  %s  %s\n", place, game.replay.outcome.score1,
                       dateText(game.replay.date).c_str(), lengthText(game.replay.lengthMs).c_str());
-        out << line;
+        out += line;
     }
     if (lists.best.empty()) {
-        out << "  none yet\n";
+        out += "  none yet\n";
     }
-    out << "Last matches (result, date UTC, length)\n";
+    out += "Last matches (result, date UTC, length)\n";
     place = 0;
     for (const KeptGame& game : lists.matches) {
         if (++place > static_cast<int>(keptPerList)) {
@@ -201,10 +199,10 @@ std::string scoreTable(const KeptLists& lists) {
         std::snprintf(line, sizeof line, "%3d  %-13s %6d : %-6d  %s  %s\n", place, result.c_str(),
                       o.score1, o.score2, dateText(game.replay.date).c_str(),
                       lengthText(game.replay.lengthMs).c_str());
-        out << line;
+        out += line;
     }
     if (lists.matches.empty()) {
-        out << "  none yet\n";
+        out += "  none yet\n";
     }
-    return out.str();
+    return out;
 }

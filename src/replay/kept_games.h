@@ -2,7 +2,6 @@
 
 #include "replay/replay.h"
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,12 +26,12 @@ struct KeptLists {
     std::vector<KeptGame> matches; // the latest first
 };
 
-// Every kept game in folder, ranked. A file that is no replay is named on complaints with its
-// reason and skipped; it stays where it is.
-KeptLists readKeptGames(const std::string& folder, std::ostream& complaints);
+// Every kept game in folder, ranked. A file that is no replay is skipped, with a line naming it
+// and its reason added to complaints; it stays where it is.
+KeptLists readKeptGames(const std::string& folder, std::string& complaints);
 
 // Adds the game to folder, then lets go of the games that have fallen out of their list.
-bool keepGame(const std::string& folder, const Replay& replay, std::ostream& complaints,
+bool keepGame(const std::string& folder, const Replay& replay, std::string& complaints,
               std::string& error);
 
 // The lists as --scores prints them.

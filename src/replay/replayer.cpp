@@ -2,6 +2,7 @@
 
 #include "replay/key_numbering.h"
 
+#include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/wrapping_ms.h"
 
@@ -25,7 +26,6 @@ struct Player {
     std::int32_t wallStartMs = 0;
     std::int32_t recordedStartMs = 0;
     bool stopped = false;
-    std::ostream* trace = nullptr;
     ReplayEnd end;
 };
 
@@ -108,12 +108,11 @@ void replayedFlipScreen(SDL_Surface* screen) {
 }
 
 void tracedFrameDone(const std::int32_t* state, int count) {
-    std::ostream& trace = *player.trace;
-    trace << "frame " << player.end.frames;
+    std::string line = "frame " + std::to_string(player.end.frames);
     for (int i = 0; i < count; ++i) {
-        trace << ' ' << state[i];
+        line += ' ' + std::to_string(state[i]);
     }
-    trace << '\n';
+    writeStandardOutput(line + '\n');
 }
 
 void replayedGameEnds(const GameOutcome& outcome) {
@@ -132,12 +131,11 @@ static_assert(sizeof(Platform) == 11 * sizeof(void (*)()),
 
 } // namespace
 
-void startReplay(const Replay& replay, bool fast, std::ostream* trace) {
+void startReplay(const Replay& replay, bool fast, bool trace) {
     player = Player{};
     player.inner = installedPlatform();
     player.replay = replay;
     player.fast = fast;
-    player.trace = trace;
     Platform binding = player.inner;
     binding.readClockMs = replayedReadClockMs;
     binding.drainEvents = replayedDrainEvents;
@@ -148,7 +146,7 @@ void startReplay(const Replay& replay, bool fast, std::ostream* trace) {
     binding.playSound = fast ? nullptr : player.inner.playSound;
     binding.gameBegins = nullptr;
     binding.gameEnds = replayedGameEnds;
-    binding.frameDone = trace != nullptr ? tracedFrameDone : nullptr;
+    binding.frameDone = trace ? tracedFrameDone : nullptr;
     installPlatform(binding);
 }
 

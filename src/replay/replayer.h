@@ -2,7 +2,6 @@
 
 #include "replay/replay.h"
 
-#include <ostream>
 #include <string>
 
 // A binding that hands the game a recorded game's readings in place of the active binding's.
@@ -10,8 +9,9 @@
 // replay early: Escape, key 3 or a quit request. The game's own keys do nothing.
 // At the recorded pace, each clock reading waits until as much time has passed as had in the
 // recording, and pauses last; fast, nothing waits.
-// With trace, each frame's state goes there as a line: "frame N" (from 1) and its numbers.
-void startReplay(const Replay& replay, bool fast, std::ostream* trace = nullptr);
+// With trace, each frame's state goes to standard output as a line: "frame N" (from 1) and its
+// numbers.
+void startReplay(const Replay& replay, bool fast, bool trace = false);
 
 struct ReplayEnd {
     int frames = 0;          // flips shown

@@ -1,10 +1,10 @@
 #include "shell/game_keeping.h"
 
+#include "platform/console.h"
 #include "replay/kept_games.h"
 #include "replay/recorder.h"
 
 #include <cstring>
-#include <iostream>
 
 namespace {
 
@@ -20,11 +20,16 @@ void keepFinishedGame(const Replay& replay) {
                                      ? keeping.recordPath
                                      : keeping.recordPath + "." + std::to_string(recordedGames);
         if (!writeFileWhole(path, encodeReplay(replay), error)) {
-            std::cerr << "sternregen: can't record the game: " << error << "\n";
+            writeStandardError("sternregen: can't record the game: " + error + "\n");
         }
     }
-    if (!keeping.keptFolder.empty() && !keepGame(keeping.keptFolder, replay, std::cerr, error)) {
-        std::cerr << "sternregen: can't keep the game: " << error << "\n";
+    if (!keeping.keptFolder.empty()) {
+        std::string skipped;
+        const bool kept = keepGame(keeping.keptFolder, replay, skipped, error);
+        writeStandardError(skipped);
+        if (!kept) {
+            writeStandardError("sternregen: can't keep the game: " + error + "\n");
+        }
     }
     if (keeping.afterEachGame != nullptr) {
         keeping.afterEachGame();

@@ -4,6 +4,7 @@
 #include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "platform/console.h"
 #include "platform/platform.h"
 #include "replay/file_bytes.h"
 #include "replay/kept_games.h"
@@ -13,25 +14,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 namespace {
 
-bool keptPath(const std::string& what, const std::string& keptFolder, std::string& path,
-              std::ostream& errors) {
+bool keptPath(const std::string& what, const std::string& keptFolder, std::string& path) {
     if (keptFolder.empty()) {
-        errors << "sternregen: can't play the kept game " << what
-               << ": neither XDG_STATE_HOME nor HOME names a folder\n";
+        writeStandardError("sternregen: can't play the kept game " + what +
+                           ": neither XDG_STATE_HOME nor HOME names a folder\n");
         return false;
     }
-    std::ostringstream ignored;
-    const KeptLists lists = readKeptGames(keptFolder, ignored);
-    errors << ignored.str();
+    std::string skipped;
+    const KeptLists lists = readKeptGames(keptFolder, skipped);
+    writeStandardError(skipped);
     const std::vector<KeptGame>& list = what == "last-match" ? lists.matches : lists.best;
     const std::size_t place = what == "last-match" || what == "best" ? 1 : std::stoul(what);
     if (place < 1 || place > list.size()) {
-        errors << "sternregen: can't play the kept game " << what << ": there is no such game in "
-               << keptFolder << "\n";
+        writeStandardError("sternregen: can't play the kept game " + what +
+                           ": there is no such game in " + keptFolder + "\n");
         return false;
     }
     path = list[place - 1].path;
@@ -45,11 +44,10 @@ bool isPlace(const std::string& what) {
 
 } // namespace
 
-bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& replay,
-                std::ostream& errors) {
+bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& replay) {
     std::string path = what;
     if ((what == "best" || what == "last-match" || isPlace(what)) &&
-        !keptPath(what, keptFolder, path, errors)) {
+        !keptPath(what, keptFolder, path)) {
         return false;
     }
     std::string bytes;
@@ -60,13 +58,13 @@ bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& 
         reason = spriteMismatch(replay, "data");
     }
     if (!reason.empty()) {
-        errors << "sternregen: can't play the replay " << path << ": " << reason << "\n";
+        writeStandardError("sternregen: can't play the replay " + path + ": " + reason + "\n");
         return false;
     }
     return true;
 }
 
-int showReplay(const Replay& replay, bool fast, std::ostream& out, std::ostream& errors) {
+int showReplay(const Replay& replay, bool fast) {
     initText();
     // What the menu does around the display's first opening.
     prepareDisplay();
@@ -76,7 +74,7 @@ int showReplay(const Replay& replay, bool fast, std::ostream& out, std::ostream&
     // A debug switch: each frame's positions and scores, to compare two runs of one game.
     const char* traceSetting = std::getenv("STERNREGEN_REPLAY_TRACE");
     const bool trace = traceSetting != nullptr && std::strcmp(traceSetting, "1") == 0;
-    startReplay(replay, fast, trace ? &out : nullptr);
+    startReplay(replay, fast, trace);
     if (replay.outcome.mode == GameMode::single) {
         SinglePlayerGame();
     } else {
@@ -88,11 +86,11 @@ int showReplay(const Replay& replay, bool fast, std::ostream& out, std::ostream&
         char line[128];
         std::snprintf(line, sizeof line, "%d frames in %.3f s: %.0f frames a second\n", end.frames,
                       wall.count(), end.frames / std::max(wall.count(), 1e-9));
-        out << line << std::flush;
+        writeStandardOutput(line);
     }
     if (end.wentDifferently) {
-        errors << "sternregen: the replay went otherwise than it was recorded: " << end.howItWent
-               << "\n";
+        writeStandardError(
+            "sternregen: the replay went otherwise than it was recorded: " + end.howItWent + "\n");
         return 1;
     }
     return 0;

@@ -306,9 +306,7 @@ test('the page downloads little, and nothing again on a second visit', async (t)
   const files = Object.keys(answers);
   assert.deepEqual(Object.values(answers), files.map(() => 200));
 
-  // The replays (reading, recording and keeping them, and their list on the page) take some
-  // 90 KB of the 700.
-  await t.test('at most 700 KB as files and 300 KB as sent', async () => {
+  await t.test('at most 600 KB as files and 300 KB as sent', async () => {
     let raw = 0;
     let sent = 0;
     for (const path of files) {
@@ -318,7 +316,7 @@ test('the page downloads little, and nothing again on a second visit', async (t)
       assert.equal(packed.headers.get('content-encoding'), 'br', path);
       sent += Number(packed.headers.get('content-length'));
     }
-    assert.ok(raw <= 700 * 1024, `${raw} bytes`);
+    assert.ok(raw <= 600 * 1024, `${raw} bytes`);
     assert.ok(sent <= 300 * 1024, `${sent} bytes compressed`);
   });
 

@@ -14,11 +14,11 @@ var pageKeys = {
     loading: 'Das Spiel lädt …',
     running: 'Menü: 1, 2, 3 (Pad: A, B, Y) · Spieler 1: Pfeiltasten, Pad 1 · ' +
       'Spieler 2: W, A, S, D, Pad 2 · Esc (Pad: Start): Menü',
-    ended: 'Enter, 1, 2 oder 3: neu starten',
-    failed: 'F5: neu laden',
+    ended: 'Neu starten: Enter, 1, 2 oder 3, am Pad A oder Start',
+    failed: 'Neu laden: die Schaltfläche oder F5',
   },
   // Added to the running line where touch_controls.js shows its controls.
-  touchWords: ' · Touch: Felder am Rand',
+  touchWords: ' · Touch: Spieler 1 links, Spieler 2 rechts vom Bild',
   touchScreen: false,
 
   lineFor: function (state) {
@@ -37,10 +37,19 @@ var pageKeys = {
     return event.type === 'keyup' || !(event.ctrlKey || event.altKey || event.metaKey);
   },
 
-  // After the end: Enter or a game key starts again, but not Escape, nor M, which only
-  // switches the sound.
+  // After the end: Enter or a menu key starts again (the keys the end notice names); the
+  // keys that steer a ship do not, nor Escape, nor M, which only switches the sound.
   startsAgain: function (event) {
-    if (event.key === 'Enter') return true;
-    return pageKeys.takenByGame(event) && event.keyCode !== 27 && event.keyCode !== 77;
+    if (event.ctrlKey || event.altKey || event.metaKey) return false;
+    return event.key === 'Enter' || [49, 50, 51].indexOf(event.keyCode) >= 0;
+  },
+
+  // The pad buttons that start again after the end, by the standard layout's numbers: the
+  // bottom face button (A) and Start.
+  padStartsAgain: [0, 9],
+
+  // F switches full screen: no game key, and no browser's key without Ctrl, Alt or Meta.
+  switchesFullScreen: function (event) {
+    return event.keyCode === 70 && !(event.ctrlKey || event.altKey || event.metaKey);
   },
 };

@@ -25,7 +25,7 @@ before(async () => {
 // A page whose canvas is shown at its own size, with the times of its key events recorded
 // and its errors collected.
 async function openPage(initScript) {
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.addInitScript(() => {

@@ -40,7 +40,7 @@ async function serveChangedCopy(change) {
 
 // A page that records, for every key press, whether something took the browser's default
 // from it (read after every listener of the page has run), and its console's lines.
-async function openPage(address, { viewport = { width: 1024, height: 800 }, initScript } = {}) {
+async function openPage(address, { viewport = { width: 1024, height: 900 }, initScript } = {}) {
   const page = await session.browser.newPage({ viewport });
   page.errors = [];
   page.consoleLines = [];
@@ -68,6 +68,17 @@ async function endProgram(page) {
   await page.keyboard.down('3');
   await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 5000 });
   await page.keyboard.up('3');
+}
+
+// Writes XX over the file's bytes at the offset inside the data file, whose index in
+// sternregen.js gives the file's place.
+async function damage(folder, name, offset) {
+  const script = await readFile(join(folder, 'sternregen.js'), 'utf8');
+  const escaped = name.replace(/[.]/g, '\\.');
+  const start = Number(script.match(new RegExp(`"filename":"/data/${escaped}","start":(\\d+)`))[1]);
+  const data = await readFile(join(folder, 'sternregen.data'));
+  data.write('XXXX', start + offset, 'latin1');
+  await writeFile(join(folder, 'sternregen.data'), data);
 }
 
 // Keys the game does not read, each pressed for real: the browser must see them untouched.
@@ -124,7 +135,7 @@ test('after key 3 the page says the game has ended and starts it again', async (
     },
   });
   await waitForShot(page, 'the menu', menuShown, 20000);
-  const keyLine = () => page.locator('#keys').innerText();
+  const keyLine = () => page.locator('#keys-text').innerText();
   const runningLine = await keyLine();
   assert.match(runningLine, /Pfeiltasten/);
   await startSingle(page);
@@ -137,7 +148,11 @@ test('after key 3 the page says the game has ended and starts it again', async (
     assert.match(await page.locator('#notice').innerText(), /Das Spiel ist beendet/);
     assert.ok(await page.locator('#restart').isVisible());
     assert.notEqual(await keyLine(), runningLine);
-    assert.match(await keyLine(), /neu starten/);
+    assert.equal(await keyLine(), 'Neu starten: Enter, 1, 2 oder 3, am Pad A oder Start');
+    // Only the keys the notice names start again.
+    for (const key of ['ArrowLeft', 'w', 'Escape', 'm']) await page.keyboard.press(key);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => document.body.dataset.state), 'ended');
   });
 
   await t.test('no warning of the page\'s own making, and every read-back canvas is made for it', async () => {
@@ -167,20 +182,7 @@ test('after key 3 the page says the game has ended and starts it again', async (
 });
 
 test('while the page is hidden the match stands still and goes on where it stopped', async () => {
-  // Headless Chromium always reports the page visible; the page is told otherwise.
-  const page = await openPage(await serve(site), {
-    initScript: () => {
-      window.pageHidden = false;
-      Object.defineProperty(Document.prototype, 'hidden', { get: () => window.pageHidden });
-      Object.defineProperty(Document.prototype, 'visibilityState', {
-        get: () => (window.pageHidden ? 'hidden' : 'visible'),
-      });
-      window.setPageHidden = (hidden) => {
-        window.pageHidden = hidden;
-        document.dispatchEvent(new Event('visibilitychange'));
-      };
-    },
-  });
+  const page = await openPage(await serve(site), { initScript: hideablePage });
   await waitForShot(page, 'the menu', menuShown, 20000);
   await startMatch(page);
   // Hidden right after the countdown has stepped, so that most of a second is left of it.
@@ -203,8 +205,118 @@ test('while the page is hidden the match stands still and goes on where it stopp
   await page.close();
 });
 
+// The page told that it is hidden or shown (headless Chromium always reports it visible).
+function hideablePage() {
+  window.pageHidden = false;
+  Object.defineProperty(Document.prototype, 'hidden', { get: () => window.pageHidden });
+  Object.defineProperty(Document.prototype, 'visibilityState', {
+    get: () => (window.pageHidden ? 'hidden' : 'visible'),
+  });
+  window.setPageHidden = (hidden) => {
+    window.pageHidden = hidden;
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+}
+
+test('a page hidden during the font wait starts once shown, and the start wait blocks it briefly', async (t) => {
+  // At the font wait's start and at its end, just before the 300 ms wait.
+  for (const moment of ['start', 'end']) {
+    await t.test(`hidden at the ${moment} of the font wait`, async () => {
+      const page = await openPage(await serve(site), {
+        initScript: `(${hideablePage})();
+          window.longTasks = [];
+          new PerformanceObserver((list) => window.longTasks.push(...list.getEntries()
+            .map((e) => [e.startTime, e.duration]))).observe({ type: 'longtask' });
+          const load = FontFace.prototype.load;
+          FontFace.prototype.load = function () {
+            if ('${moment}' === 'start') window.setPageHidden(true);
+            return load.call(this).then((face) => {
+              if ('${moment}' === 'end') window.setPageHidden(true);
+              window.creditsAt = performance.now();
+              return face;
+            });
+          };`,
+      });
+      await page.waitForFunction(() => window.creditsAt !== undefined, null, { timeout: 20000 });
+      await page.waitForTimeout(1000);
+      assert.notEqual(await page.evaluate(() => document.body.dataset.state), 'running');
+      await page.evaluate(() => window.setPageHidden(false));
+      await waitForShot(page, 'the menu once shown', menuShown, 5000);
+      const blocking = await page.evaluate(() => window.longTasks.filter(([start, length]) =>
+        start + length > window.creditsAt));
+      assert.deepEqual(blocking, [], 'the start wait held the page for more than 50 ms');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});
+
+test('a sound the browser cannot decode is named once and the game plays on', async () => {
+  const page = await openPage(await serveChangedCopy((folder) =>
+    damage(folder, 'sounds/explosion.wav', 0)));
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  await startSingle(page);
+  await page.waitForTimeout(500);
+  const lines = page.consoleLines.filter((line) => /explosion\.wav/.test(line));
+  assert.deepEqual(lines,
+    ['error: sternregen: playing without sound: data/sounds/explosion.wav: the browser cannot decode this sound']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('after one visit the page is kept: installable, offline, and replaced by a new build', async (t) => {
+  const folder = await mkdtemp(join(tmpdir(), 'sternregen-site-'));
+  copies.push(folder);
+  await cp(site, folder, { recursive: true });
+  const address = await serve(folder);
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.goto(address);
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  const workerReady = () => page.evaluate(async () => (await navigator.serviceWorker.ready).active.state);
+
+  await t.test('the manifest parses with an icon of 256 px, and the worker is active', async () => {
+    const cdp = await context.newCDPSession(page);
+    const { errors, data } = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.display, 'fullscreen');
+    assert.ok(manifest.icons.some((icon) => icon.sizes === '256x256'));
+    assert.equal(await workerReady(), 'activated');
+  });
+
+  await t.test('offline, a reload starts the game', async () => {
+    await context.setOffline(true);
+    await page.reload();
+    await waitForShot(page, 'the menu offline', menuShown, 20000);
+    await context.setOffline(false);
+  });
+
+  await t.test('a new build replaces every kept file at the next visit', async () => {
+    const caches = () => page.evaluate(() => caches.keys());
+    const [before] = await caches();
+    await writeFile(join(folder, 'page.css'), `${await readFile(join(folder, 'page.css'), 'utf8')}/* new */`);
+    const worker = await readFile(join(folder, 'sw.js'), 'utf8');
+    await writeFile(join(folder, 'sw.js'), worker.replace(/sternregen-[0-9a-f]+/, 'sternregen-0000000000000new'));
+    await page.reload();
+    await waitForShot(page, 'the menu', menuShown, 20000);
+    for (const end = Date.now() + 10000; (await caches()).join() !== 'sternregen-0000000000000new';) {
+      assert.ok(Date.now() < end, `the caches are ${await caches()}, before ${before}`);
+      await page.waitForTimeout(100);
+    }
+    await page.reload();
+    await waitForShot(page, 'the menu of the new build', menuShown, 20000);
+    const css = await page.evaluate(async () => (await fetch('page.css')).text());
+    assert.match(css, /\/\* new \*\/$/);
+  });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 test('on a slow line the page shows how far the download has come', async () => {
-  const context = await session.browser.newContext({ viewport: { width: 1024, height: 800 } });
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
@@ -277,7 +389,13 @@ test('a page that cannot start says why on the page', async (t) => {
         await page.keyboard.down('1');
       },
       message: /musste abbrechen/,
-      reason: /^Can't load image: /,
+      reason: /^Can't load image: \s*data\/Ship\.bmp: the browser cannot decode this image$/,
+    },
+    {
+      what: 'a damaged font',
+      address: () => serveChangedCopy(async (folder) => damage(folder, 'Oskalun.ttf', 0)),
+      message: /musste abbrechen/,
+      reason: /^Can't load font: \s*data\/Oskalun\.ttf: not a font the browser can read$/,
     },
   ];
   for (const { what, address, initScript, play, message, reason } of cases) {
@@ -288,6 +406,8 @@ test('a page that cannot start says why on the page', async (t) => {
         { timeout: 20000 });
       assert.match(await page.locator('#notice-title').innerText(), message);
       assert.match(await page.locator('#notice-reason').innerText(), reason);
+      assert.ok(await page.locator('#restart').isVisible(), 'no restart button');
+      assert.deepEqual(page.errors, []);
       await page.close();
     });
   }
@@ -295,16 +415,20 @@ test('a page that cannot start says why on the page', async (t) => {
 
 test('the page downloads little, and nothing again on a second visit', async (t) => {
   const address = await serve(site);
-  // What the server answered, by path: the browser's own account hides revalidations.
-  const answers = {};
+  // What the server answered, by path, first answer first: the browser's own account hides
+  // revalidations.
+  let answers = {};
   servers.at(-1).on('request', (request, response) => {
-    response.on('finish', () => { answers[request.url] = response.statusCode; });
+    response.on('finish', () => { (answers[request.url] ??= []).push(response.statusCode); });
   });
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
   await page.goto(address);
   await waitForShot(page, 'the menu', menuShown, 20000);
+  // The worker keeps the files: what it asks for again the browser's cache answers with 304s.
+  await page.evaluate(() => navigator.serviceWorker.ready);
   const files = Object.keys(answers);
-  assert.deepEqual(Object.values(answers), files.map(() => 200));
+  assert.deepEqual(files.map((path) => answers[path][0]), files.map(() => 200), JSON.stringify(answers));
+  assert.ok(files.includes('/sw.js') && files.includes('/sternregen.webmanifest'), files.join());
 
   await t.test('at most 600 KB as files and 300 KB as sent', async () => {
     let raw = 0;
@@ -320,11 +444,11 @@ test('the page downloads little, and nothing again on a second visit', async (t)
     assert.ok(sent <= 300 * 1024, `${sent} bytes compressed`);
   });
 
-  await t.test('a second visit is answered with 304s only', async () => {
-    for (const path of files) delete answers[path];
+  await t.test('a second visit is answered from the kept files, with no body sent', async () => {
+    answers = {};
     await page.goto(address);
     await waitForShot(page, 'the menu on the second visit', menuShown, 20000);
-    assert.deepEqual(answers, Object.fromEntries(files.map((path) => [path, 304])));
+    assert.ok(Object.values(answers).flat().every((status) => status === 304), JSON.stringify(answers));
   });
   await page.close();
 });

@@ -1,4 +1,4 @@
-#include "app/window_identity.h"
+#include "desktop/window_identity.h"
 
 #include "support/asset_folder.h"
 

@@ -1,7 +1,7 @@
 #include "support/scripted_platform.h"
 
-#include "app/frame_cap.h"
-#include "playfield/wrapping_ms.h"
+#include "platform/wrapping_ms.h"
+#include "policy/frame_cap.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +19,7 @@ struct State {
     std::vector<Cue> cues;
     std::array<Uint8, SDLK_LAST> keyTable{};
     PadFold padFold;
+    Platform replaced{}; // put back when the script ends
 };
 
 State state;
@@ -98,6 +99,12 @@ void scriptedPlaySound(SoundEffect effect) {
     }
 }
 
+void scriptedPrepareDisplay() {
+    if (state.script.onPrepareDisplay) {
+        state.script.onPrepareDisplay();
+    }
+}
+
 } // namespace
 
 ScriptedPlatform::ScriptedPlatform(Script script) {
@@ -106,12 +113,14 @@ ScriptedPlatform::ScriptedPlatform(Script script) {
     state.nowUs = std::int64_t{script.startMs} * 1000;
     state.frameCap = makeFrameCap(script.maxFps);
     state.script = std::move(script);
-    setPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
-                         scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound});
+    state.replaced = installedPlatform();
+    installPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
+                             scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound,
+                             scriptedPrepareDisplay});
 }
 
 ScriptedPlatform::~ScriptedPlatform() {
-    setPlatform(sdlPlatform());
+    installPlatform(state.replaced);
 }
 
 std::int32_t ScriptedPlatform::nowMs() const {

@@ -1,0 +1,62 @@
+#include "shell/command_line.h"
+
+#include <cstring>
+
+CommandLine parseCommandLine(int argc, const char* const argv[]) {
+    CommandLine result;
+    bool help = false;
+    bool version = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--help") == 0) {
+            help = true;
+        } else if (std::strcmp(argument, "--version") == 0) {
+            version = true;
+        } else if (std::strcmp(argument, "--window") == 0) {
+            result.window = true;
+        } else if (std::strcmp(argument, "--fullscreen") == 0) {
+            result.window = false;
+        } else {
+            result.ignored.push_back(argument);
+        }
+    }
+    // As with most programs, --help wins over --version wherever each stands.
+    if (help) {
+        result.action = CommandLine::Action::printHelp;
+    } else if (version) {
+        result.action = CommandLine::Action::printVersion;
+    }
+    return result;
+}
+
+const char* const usageText =
+    "Usage: sternregen [--window | --fullscreen]\n"
+    "       sternregen --help | --version\n"
+    "Dodge falling asteroids alone or with two players at one keyboard.\n"
+    "\n"
+    "Options:\n"
+    "  --window      play in a window of 1024 x 768 (smaller where the screen is)\n"
+    "  --fullscreen  play on the whole screen (the default)\n"
+    "  --help        print this help and end\n"
+    "  --version     print the name and version and end\n"
+    "Other arguments are named on standard error and ignored.\n"
+    "\n"
+    "Keys:\n"
+    "  1, 2, 3       in the menu: one player, two players, end the program\n"
+    "  arrow keys    steer the ship alone, or ship 1 of two\n"
+    "  W S D A       steer ship 2 up, down, right and left\n"
+    "  Escape        leave a running game; the menu comes back after 3 seconds\n"
+    "  Alt+Enter     switch between a window and the whole screen\n"
+    "  M             switch the sound off and on again\n"
+    "Gamepads: the first steers ship 1, the second ship 2 (after key 1 every pad steers the\n"
+    "ship); the stick or the d-pad steer, A, B and Y act as 1, 2 and 3, Start or Back as Escape.\n"
+    "\n"
+    "Environment:\n"
+    "  STERNREGEN_MAX_FPS          most frames a second, 1 to 1000; 0: no cap (default 60)\n"
+    "  STERNREGEN_SOUND            0: start silent\n"
+    "  STERNREGEN_RENDER           accelerated or software: how frames reach the screen;\n"
+    "                              unset: software where OpenGL runs on the processor\n"
+    "  SDL12COMPAT_SYNC_TO_VBLANK  1: the flip waits for the screen's refresh (the default);\n"
+    "                              0: it does not\n"
+    "  SDL12COMPAT_WINDOW_SCALING  the window's scale; unset: fitted to the screen\n"
+    "  SDL12COMPAT_USE_GAME_CONTROLLERS  0: pads without SDL's one layout of buttons\n";

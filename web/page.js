@@ -247,6 +247,13 @@
   }
 
   function loadProgram(dataFile, wasmFile) {
+    // Checked before the program starts, so that its loader meets no broken file.
+    var dataSize = (window.siteSizes || {})['sternregen.data'];
+    if (dataSize && dataFile.byteLength !== dataSize) {
+      fail('Die Spieldaten sind beschädigt.',
+        'sternregen.data: ' + dataFile.byteLength + ' Bytes statt ' + dataSize + '.');
+      return;
+    }
     // The program's loader asks for the data file here, with the size it was built with.
     Module.getPreloadedPackage = function (name, size) {
       if (dataFile.byteLength !== size) {

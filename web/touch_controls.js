@@ -194,7 +194,9 @@
     pageKeys.touchScreen = true;
     arrange();
     window.addEventListener('resize', arrange);
-    new ResizeObserver(arrange).observe(document.getElementById('keys'));
+    // At the next frame: arranging inside the observer would resize what it observes.
+    new ResizeObserver(function () { requestAnimationFrame(arrange); })
+      .observe(document.getElementById('keys'));
   }
 
   var style = document.createElement('style');
@@ -214,14 +216,14 @@
     '  color: #fff; font: bold 22px/calc(var(--b) - 6px) sans-serif; text-align: center; }',
     // Beside the picture: down the top of each column, centred in it.
     '[data-arrangement="side"] .touch-buttons { top: var(--m); flex-direction: column; }',
-    '[data-arrangement="side"] .touch-left { left: calc(var(--m) + (var(--touch-pad) - var(--b)) / 2); }',
-    '[data-arrangement="side"] .touch-right { right: calc(var(--m) + (var(--touch-pad) - var(--b)) / 2); }',
+    '[data-arrangement="side"] .touch-buttons.touch-left { left: calc(var(--m) + (var(--touch-pad) - var(--b)) / 2); }',
+    '[data-arrangement="side"] .touch-buttons.touch-right { right: calc(var(--m) + (var(--touch-pad) - var(--b)) / 2); }',
     // Below the picture: one row in the middle, level with the pads or above them.
     '[data-arrangement="band"] .touch-buttons { bottom: calc(var(--touch-pad) + 2 * var(--m)); }',
     '[data-arrangement="band"].buttons-between .touch-buttons {',
     '  bottom: calc(var(--m) + (var(--touch-pad) - var(--b)) / 2); }',
-    '[data-arrangement="band"] .touch-left { right: calc(50% - var(--b) - var(--g) / 2); }',
-    '[data-arrangement="band"] .touch-right { left: calc(50% + var(--b) + 1.5 * var(--g)); }',
+    '[data-arrangement="band"] .touch-buttons.touch-left { right: calc(50% - var(--b) - var(--g) / 2); }',
+    '[data-arrangement="band"] .touch-buttons.touch-right { left: calc(50% + var(--b) + 1.5 * var(--g)); }',
   ].join('\n');
   document.head.appendChild(style);
 

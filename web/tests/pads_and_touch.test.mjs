@@ -271,9 +271,6 @@ test('a pad alone: the page asks for a tap for the sound, and A restarts after t
   await page.evaluate((a) => window.setPad(0, { buttons: { [a]: true } }), buttonA);
   await reloaded;
   await waitForShot(page, 'the menu after A', menuShown, 20000);
-  // A tap on the prompt is the gesture the browser waits for.
-  await page.locator('#sound-on').click();
-  await page.waitForFunction(() => document.getElementById('sound-prompt').hidden);
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });

@@ -275,7 +275,13 @@ test('after one visit the page is kept: installable, offline, and replaced by a 
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.goto(address);
   await waitForShot(page, 'the menu', menuShown, 20000);
-  const workerReady = () => page.evaluate(async () => (await navigator.serviceWorker.ready).active.state);
+  const workerReady = async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // Ready as soon as it activates; in use once it has.
+    await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated',
+      null, { timeout: 10000 });
+    return 'activated';
+  };
 
   await t.test('the manifest parses with an icon of 256 px, and the worker is active', async () => {
     const cdp = await context.newCDPSession(page);

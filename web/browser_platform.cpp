@@ -29,8 +29,10 @@ double gameNowMs() {
 // The page's main thread is the program's: while the program runs without yielding, the page
 // can neither draw nor take an event (not even the one that says it is shown again, which the
 // game's clock waits for). A wait that only reads the clock, as the one after the credits does,
-// yields to the page between readings once this long has passed since it last did.
-constexpr double longestTurnMs = 30;
+// yields to the page between readings once this long has passed since it last did: short
+// enough that a phone, some four times slower, still holds the page under the 50 ms of a long
+// task.
+constexpr double longestTurnMs = 10;
 double lastYieldMs = emscripten_get_now();
 
 void sleepMs(unsigned ms) {

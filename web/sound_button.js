@@ -2,8 +2,8 @@
 // whichever of the two changed it. The page remembers nothing: every visit starts with sound.
 //
 // Browsers play a page's sound only after a key, a click or a touch on it, and a pad's buttons
-// do not count: while none has come, a prompt says so and offers a button to tap. It shows from
-// the start where the browser tells whether one has come, else when a sound is refused.
+// do not count: while none has come, a prompt says so and offers a button to tap. It stays from
+// the start where the browser tells whether one has come, else it shows when a sound is refused.
 (function () {
   var button = document.getElementById('sound');
   var prompt = document.getElementById('sound-prompt');
@@ -23,18 +23,22 @@
   });
 
   var gestures = ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend', 'click'];
-  function gestureCame() {
+  function gestureCame(event) {
     // The browser counts the gesture before the page's listeners see it.
     if (activation && !activation.hasBeenActive) return;
+    // A press on the prompt's button waits for its click: gone at the press, the button would
+    // leave the click to whatever stands under the finger then.
+    if (event.type !== 'click' && event.type !== 'keydown' && prompt.contains(event.target)) return;
     prompt.hidden = true;
     gestures.forEach(function (type) { window.removeEventListener(type, gestureCame, true); });
   }
   function askForGesture() {
-    if (activation && activation.hasBeenActive) return;
-    prompt.hidden = false;
+    prompt.hidden = !!(activation && activation.hasBeenActive);
+    if (prompt.hidden) return;
     gestures.forEach(function (type) { window.addEventListener(type, gestureCame, true); });
   }
   Module.onSoundBlocked = askForGesture;
   promptButton.addEventListener('click', function () { Module.canvas.focus(); });
-  if (activation) askForGesture();
+  // The page shows the prompt at first, so that the line of keys keeps its place.
+  if (activation) askForGesture(); else prompt.hidden = true;
 })();

@@ -275,6 +275,34 @@ test('a pad alone: the page asks for a tap for the sound, and A restarts after t
   await page.context().close();
 });
 
+test('the prompt\'s "Ton an" takes the tap, lets the sound play and leaves the keys to the game', async () => {
+  // The browser's rule, kept here even where headless Chromium would play anyway: no sound
+  // before a key, a click or a touch.
+  const page = await openPage({}, () => {
+    window.refused = 0;
+    const play = HTMLMediaElement.prototype.play;
+    HTMLMediaElement.prototype.play = function () {
+      if (!navigator.userActivation.hasBeenActive) {
+        window.refused += 1;
+        return Promise.reject(new DOMException('no gesture yet', 'NotAllowedError'));
+      }
+      return play.call(this).catch(() => {});
+    };
+  });
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  const prompt = page.locator('#sound-prompt');
+  assert.ok(await prompt.isVisible(), 'no prompt while the sound is held back');
+  await page.locator('#sound-on').click();
+  await prompt.waitFor({ state: 'hidden', timeout: 5000 });
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  assert.ok(await page.evaluate(() => navigator.userActivation.hasBeenActive));
+  await page.keyboard.down('1');
+  await waitForShot(page, 'the single-player game', singlePlayerHud, 5000);
+  await page.keyboard.up('1');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('on tablets and phones the touch controls stand clear of the picture', async () => {
   const sizes = [[1024, 768], [768, 1024], [1280, 800], [1920, 1080], [844, 390], [390, 844]];
   for (const [width, height] of sizes) {

@@ -251,6 +251,76 @@ test('a page hidden during the font wait starts once shown, and the start wait b
   }
 });
 
+test('F and the button switch full screen, and the keys stay with the game', async () => {
+  const page = await openPage(await serve(site));
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  const fullScreen = () => page.evaluate(() => document.fullscreenElement?.tagName ?? null);
+  const becomes = (tagName) => page.waitForFunction(
+    (name) => (document.fullscreenElement?.tagName ?? null) === name, tagName, { timeout: 5000 });
+
+  await page.keyboard.press('f');
+  await becomes('HTML');
+  assert.equal(await page.evaluate(() => window.lastKeyTaken), true, 'F went on to the browser');
+  await page.keyboard.press('f');
+  await becomes(null);
+  // Ctrl+F is the browser's.
+  await page.keyboard.press('Control+f');
+  assert.equal(await page.evaluate(() => window.lastKeyTaken), false, 'Ctrl+F was taken');
+  assert.equal(await fullScreen(), null);
+
+  await page.locator('#fullscreen').click();
+  await becomes('HTML');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  await startSingle(page);
+  await page.locator('#fullscreen').click();
+  await becomes(null);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the screen is kept awake while the program runs and shows', async () => {
+  // The lock as the browser gives it: let go when the page is hidden.
+  const fakeWakeLock = () => {
+    window.locks = [];
+    Object.defineProperty(navigator, 'wakeLock', {
+      value: {
+        request: async (type) => {
+          const lock = new EventTarget();
+          Object.assign(lock, { type, released: false });
+          lock.release = async () => {
+            if (lock.released) return;
+            lock.released = true;
+            lock.dispatchEvent(new Event('release'));
+          };
+          window.locks.push(lock);
+          return lock;
+        },
+      },
+    });
+    document.addEventListener('visibilitychange', () => {
+      if (document.hidden) for (const lock of window.locks) lock.release();
+    });
+  };
+  const page = await openPage(await serve(site), {
+    initScript: `(${hideablePage})(); (${fakeWakeLock})();`,
+  });
+  const locks = () => page.evaluate(() => window.locks.map((lock) => `${lock.type} ${lock.released ? 'let go' : 'held'}`));
+  const until = (expected) => page.waitForFunction((wanted) => JSON.stringify(window.locks.map(
+    (lock) => `${lock.type} ${lock.released ? 'let go' : 'held'}`)) === wanted,
+  JSON.stringify(expected), { timeout: 5000 }).catch(async () => assert.deepEqual(await locks(), expected));
+
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  await until(['screen held']);
+  await page.evaluate(() => window.setPageHidden(true));
+  await until(['screen let go']);
+  await page.evaluate(() => window.setPageHidden(false));
+  await until(['screen let go', 'screen held']);
+  await endProgram(page);
+  await until(['screen let go', 'screen let go']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('a sound the browser cannot decode is named once and the game plays on', async () => {
   const page = await openPage(await serveChangedCopy((folder) =>
     damage(folder, 'sounds/explosion.wav', 0)));

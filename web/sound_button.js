@@ -26,8 +26,7 @@
   function gestureCame(event) {
     // The browser counts the gesture before the page's listeners see it.
     if (activation && !activation.hasBeenActive) return;
-    // A press on the prompt's button waits for its click: gone at the press, the button would
-    // leave the click to whatever stands under the finger then.
+    // A press on the prompt's button waits for its click, which would miss a button gone.
     if (event.type !== 'click' && event.type !== 'keydown' && prompt.contains(event.target)) return;
     prompt.hidden = true;
     gestures.forEach(function (type) { window.removeEventListener(type, gestureCame, true); });
@@ -39,6 +38,6 @@
   }
   Module.onSoundBlocked = askForGesture;
   promptButton.addEventListener('click', function () { Module.canvas.focus(); });
-  // The page shows the prompt at first, so that the line of keys keeps its place.
+  // Shown at first, so that the line keeps its place.
   if (activation) askForGesture(); else prompt.hidden = true;
 })();

@@ -4,7 +4,7 @@ import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
-import { root, useBrowser, waitForShot } from './harness.mjs';
+import { root, settledLayout, useBrowser, waitForShot } from './harness.mjs';
 import { canvasShot, loadImage, menuShown, redPixels, spriteColumns } from './screen.mjs';
 
 const framesPerSecond = 60;
@@ -310,6 +310,9 @@ test('on tablets and phones the touch controls stand clear of the picture', asyn
     const page = await context.newPage();
     await page.goto(session.address);
     await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 20000 });
+    // The touch controls arrange themselves a frame after the line of keys changes.
+    await settledLayout(page);
+    await settledLayout(page);
     const layout = await page.evaluate(() => {
       const box = (element) => {
         const { left, top, right, bottom, width: w, height: h } = element.getBoundingClientRect();

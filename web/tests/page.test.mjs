@@ -4,7 +4,7 @@ import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
-import { holdUntil, root, useBrowser, waitForShot } from './harness.mjs';
+import { holdUntil, root, settledLayout, useBrowser, waitForShot } from './harness.mjs';
 import {
   canvasShot, countColour, keyColour, loadImage, menuShown, redBounds, redPattern, redPixels,
   spriteAt, spriteColumns,
@@ -182,6 +182,7 @@ test('the canvas keeps its aspect and fits the window above the line of keys', a
   const page = await openPage();
   for (const viewport of [{ width: 800, height: 900 }, { width: 1600, height: 700 }]) {
     await page.setViewportSize(viewport);
+    await settledLayout(page);
     const boxes = await page.evaluate(() => ['screen', 'keys'].map((id) => {
       const { left, top, width, height } = document.getElementById(id).getBoundingClientRect();
       return { left, top, width, height };

@@ -1,13 +1,12 @@
 // The page around the program: it loads the program and shows how far the download is, says
 // on the page why the program could not start or had to stop (the console keeps the details),
-// offers a new start after the end or a failure, fits the canvas into the window, keeps the
+// offers a new start after the end or a failure, smooths the picture shown below 1:1, keeps the
 // line of keys in step with what is on screen, switches full screen, keeps the screen awake
 // while the program runs, and has the page's files kept for a visit offline (sw.js). The
 // states are on the body as data-state: loading, running, ended, failed.
 (function () {
   var body = document.body;
   var canvas = document.getElementById('screen');
-  var keyLine = document.getElementById('keys');
   var keyText = document.getElementById('keys-text');
   var notice = document.getElementById('notice');
   var title = document.getElementById('notice-title');
@@ -20,10 +19,8 @@
   var output = [];
   var linesBeforeFirstFrame = null;
 
-  // The style sheet sizes the canvas from the height of the line of keys, which wraps in a
-  // narrow window; the picture is smooth where it is shown smaller than 1:1.
-  function fit() {
-    document.documentElement.style.setProperty('--keys-height', keyLine.offsetHeight + 'px');
+  // The picture is smooth where it is shown smaller than 1:1.
+  function smoothWhereShrunk() {
     var shownWidth = canvas.getBoundingClientRect().width * window.devicePixelRatio;
     canvas.classList.toggle('smooth', shownWidth < canvas.width - 0.5);
   }
@@ -39,7 +36,6 @@
     restart.hidden = state !== 'ended' && state !== 'failed';
     keepAwake(state === 'running');
     if (state === 'ended') watchPadsForRestart();
-    fit();
   }
 
   function fail(message, details) {
@@ -145,8 +141,7 @@
     }
   });
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
-  new ResizeObserver(fit).observe(keyLine);
-  new ResizeObserver(fit).observe(canvas);
+  new ResizeObserver(smoothWhereShrunk).observe(canvas);
 
   // An error that nobody catches, or the runtime's abort, stops the program while it loads or
   // while it runs.

@@ -10,20 +10,18 @@ var pageKeys = {
     { code: 27, name: 'Escape' }, { code: 77, name: 'M' },
   ],
 
+  // While the game loads the line names its keys already, so that the line stays as it is when
+  // the game starts (index.html holds the same text for the page's first picture).
   lines: {
-    loading: 'Das Spiel lädt …',
     running: 'Menü: 1, 2, 3 (Pad: A, B, Y) · Spieler 1: Pfeiltasten, Pad 1 · ' +
       'Spieler 2: W, A, S, D, Pad 2 · Esc (Pad: Start): Menü',
     ended: 'Neu starten: Enter, 1, 2 oder 3, am Pad A oder Start',
     failed: 'Neu laden: die Schaltfläche oder F5',
   },
-  // Added to the running line where touch_controls.js shows its controls.
-  touchWords: ' · Touch: Spieler 1 links, Spieler 2 rechts vom Bild',
-  touchScreen: false,
-
+  // Where touch_controls.js shows its controls, index.html's words on them follow the loading
+  // and running lines (page.css).
   lineFor: function (state) {
-    var line = pageKeys.lines[state];
-    return state === 'running' && pageKeys.touchScreen ? line + pageKeys.touchWords : line;
+    return pageKeys.lines[state === 'loading' ? 'running' : state];
   },
 
   isGameKey: function (event) {

@@ -5,7 +5,8 @@
 (function () {
   'use strict';
 
-  if (!(navigator.maxTouchPoints > 0 || 'ontouchstart' in window)) return;
+  // index.html tells a touch screen.
+  if (!document.documentElement.classList.contains('touch')) return;
 
   var keys = {
     ArrowUp: 38, ArrowDown: 40, ArrowRight: 39, ArrowLeft: 37,
@@ -191,8 +192,9 @@
     escape.appendChild(button('Escape', 'Esc'));
     layer.appendChild(escape);
     document.body.appendChild(layer);
-    pageKeys.touchScreen = true;
+    document.getElementById('keys-touch').hidden = false;
     arrange();
+    document.documentElement.classList.add('arranged');
     window.addEventListener('resize', arrange);
     // At the next frame: arranging inside the observer would resize what it observes.
     new ResizeObserver(function () { requestAnimationFrame(arrange); })
@@ -227,5 +229,6 @@
   ].join('\n');
   document.head.appendChild(style);
 
-  if (document.body) build(); else document.addEventListener('DOMContentLoaded', build);
+  // Run at the end of the body, so that the page is first shown with the controls in place.
+  build();
 })();

@@ -175,7 +175,7 @@ test('touch controls start a game and steer the ships, two fingers at once', asy
   await waitForShot(page, 'the menu', menuShown, 20000);
   assert.equal(await page.locator('.touch-pad').count(), 2);
   assert.equal(await page.locator('.touch-button').count(), 4);
-  assert.match(await page.locator('#keys').textContent(), /Touch/);
+  assert.match(await page.locator('#keys').innerText(), /Touch/);
 
   await tap(page, touch, '.touch-button[data-key="1"]');
   const { shot } = await waitForShot(page, 'the single-player game', singlePlayerHud, 5000);
@@ -252,7 +252,7 @@ test('without a touch screen the page shows no touch controls', async () => {
   const page = await openPage({});
   await waitForShot(page, 'the menu', menuShown, 20000);
   assert.equal(await page.locator('#touch').count(), 0);
-  assert.doesNotMatch(await page.locator('#keys').textContent(), /Touch/);
+  assert.doesNotMatch(await page.locator('#keys').innerText(), /Touch/);
   await page.context().close();
 });
 

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { serveFolder } from '../serve.mjs';
-import { holdUntil, site, useBrowser, waitForShot } from './harness.mjs';
+import { holdUntil, settledLayout, site, useBrowser, waitForShot } from './harness.mjs';
 import { canvasShot, menuShown, redPattern, redPixels } from './screen.mjs';
 
 // Each test serves the site, or a changed copy of it, on a port of its own.
@@ -40,8 +40,8 @@ async function serveChangedCopy(change) {
 
 // A page that records, for every key press, whether something took the browser's default
 // from it (read after every listener of the page has run), and its console's lines.
-async function openPage(address, { viewport = { width: 1024, height: 900 }, initScript } = {}) {
-  const page = await session.browser.newPage({ viewport });
+async function openPage(address, { viewport = { width: 1024, height: 900 }, hasTouch = false, initScript } = {}) {
+  const page = await session.browser.newPage({ viewport, hasTouch });
   page.errors = [];
   page.consoleLines = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
@@ -248,6 +248,29 @@ test('a page hidden during the font wait starts once shown, and the start wait b
       assert.deepEqual(page.errors, []);
       await page.close();
     });
+  }
+});
+
+test('nothing on the page moves while it loads and the game starts', async () => {
+  // A desktop's window, a tablet's and a phone's, the last two with their touch controls.
+  for (const [width, height, hasTouch] of [[1350, 940, false], [1024, 768, true], [412, 823, true]]) {
+    const page = await openPage(await serve(site), {
+      viewport: { width, height },
+      hasTouch,
+      initScript: () => {
+        window.shifts = [];
+        new PerformanceObserver((list) => {
+          for (const shift of list.getEntries()) {
+            window.shifts.push(shift.sources.map((source) => source.node?.id || source.node?.nodeName));
+          }
+        }).observe({ type: 'layout-shift', buffered: true });
+      },
+    });
+    await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 20000 });
+    await settledLayout(page);
+    await settledLayout(page);
+    assert.deepEqual(await page.evaluate(() => window.shifts), [], `${width} × ${height}`);
+    await page.close();
   }
 });
 

@@ -1,6 +1,7 @@
 # The game's sources apart from the process entry, for the desktop build and the browser
 # build alike, by layer (ARCHITECTURE.md). Paths are relative to this folder.
 set(STERNREGEN_GAME_SOURCES
+    policy/focus_watch.cpp
     policy/frame_cap.cpp
     policy/gamepad.cpp
     policy/printable.cpp
@@ -8,22 +9,26 @@ set(STERNREGEN_GAME_SOURCES
     policy/sound_setting.cpp
     policy/toggle_keys.cpp
     policy/video_driver_accepted.cpp
+    policy/window_placement.cpp
     policy/window_scale.cpp
     platform/errors.cpp
     platform/platform.cpp
     draw/bmp_claim.cpp
+    draw/data_file.cpp
     draw/display.cpp
     draw/display_mode.cpp
     draw/images.cpp
     draw/sprite.cpp
     draw/text.cpp
     draw/video_driver.cpp
+    draw/wav_header.cpp
     playfield/asteroid_field.cpp
     playfield/bonus.cpp
     playfield/game_clock.cpp
     playfield/game_random.cpp
     playfield/ship.cpp
     modes/game_end.cpp
+    modes/game_pause.cpp
     modes/single_player_game.cpp
     modes/two_player_game.cpp
     shell/command_line.cpp
@@ -40,7 +45,10 @@ list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # process's end.
 set(STERNREGEN_DESKTOP_SOURCES
     desktop/display_connection.cpp
+    desktop/lit_pixels.cpp
     desktop/process_end.cpp
+    desktop/standard_streams.cpp
+    desktop/window_placement_x11.cpp
     desktop/window_identity.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

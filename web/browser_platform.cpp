@@ -15,6 +15,9 @@
 extern "C" void sternregen_wait_for_animation_frame();
 // How long the page has been hidden since the program started, in milliseconds.
 extern "C" double sternregen_hidden_ms();
+// Whether the player has left the page (its window lost the focus, its tab hidden) since the
+// last call.
+extern "C" bool sternregen_take_page_left();
 
 namespace {
 
@@ -38,6 +41,14 @@ double lastYieldMs = emscripten_get_now();
 void sleepMs(unsigned ms) {
     emscripten_sleep(ms);
     lastYieldMs = emscripten_get_now();
+}
+
+// SDL's emulation reports the page's focus in events that SDL 1.2 does not know; the page tells
+// it instead.
+DrainedEvents browserDrainEvents() {
+    DrainedEvents drained = sdlPlatform().drainEvents();
+    drained.focusLost = drained.focusLost || sternregen_take_page_left();
+    return drained;
 }
 
 std::int32_t browserReadClockMs() {
@@ -84,6 +95,7 @@ Platform browserPlatform() {
     parts.soundSwitched = showSoundSwitched;
     Platform binding = setUpSdlBinding(parts);
     binding.readClockMs = browserReadClockMs;
+    binding.drainEvents = browserDrainEvents;
     binding.delayMs = browserDelayMs;
     binding.flipScreen = browserFlipScreen;
     return binding;

@@ -7,14 +7,14 @@ var pageKeys = {
     { code: 39, name: 'ArrowRight' }, { code: 40, name: 'ArrowDown' },
     { code: 87, name: 'W' }, { code: 65, name: 'A' }, { code: 83, name: 'S' }, { code: 68, name: 'D' },
     { code: 49, name: '1' }, { code: 50, name: '2' }, { code: 51, name: '3' },
-    { code: 27, name: 'Escape' }, { code: 77, name: 'M' },
+    { code: 27, name: 'Escape' }, { code: 77, name: 'M' }, { code: 80, name: 'P' },
   ],
 
   // While the game loads the line names its keys already, so that the line stays as it is when
   // the game starts (index.html holds the same text for the page's first picture).
   lines: {
     running: 'Menü: 1, 2, 3 (Pad: A, B, Y) · Spieler 1: Pfeiltasten, Pad 1 · ' +
-      'Spieler 2: W, A, S, D, Pad 2 · Esc (Pad: Start): Menü',
+      'Spieler 2: W, A, S, D, Pad 2 · P: Pause · Esc (Pad: Start): Menü',
     ended: 'Neu starten: Enter, 1, 2 oder 3, am Pad A oder Start',
     failed: 'Neu laden: die Schaltfläche oder F5',
   },

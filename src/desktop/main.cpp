@@ -1,9 +1,12 @@
 #include "desktop/display_connection.h"
 #include "desktop/render_probe.h"
+#include "desktop/standard_streams.h"
 #include "desktop/window_identity.h"
+#include "desktop/window_placement_x11.h"
 #include "draw/display_mode.h"
 #include "platform/platform.h"
 #include "policy/frame_cap.h"
+#include "policy/printable.h"
 #include "policy/sound_setting.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sound.h"
@@ -15,22 +18,29 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace {
+// How much of an ignored argument is shown back.
+constexpr std::size_t shownArgumentChars = 40;
+} // namespace
+
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
 int main(int argc, char* argv[]) {
+    // Before anything opens a file: a closed standard stream's number must not go to the
+    // display's connection, where a fatal message would be written into it.
+    takeClosedStandardStreams();
     // A standard output whose reader has gone must not end the game unseen: the write fails
     // instead, and a fatal message then goes to standard error.
     std::signal(SIGPIPE, SIG_IGN);
     const CommandLine commandLine = parseCommandLine(argc, argv);
     for (const std::string& argument : commandLine.ignored) {
-        std::cerr << "sternregen: ignoring the argument " << argument << "\n";
+        std::cerr << "sternregen: ignoring the argument \""
+                  << printableExcerpt(argument.c_str(), shownArgumentChars) << "\"\n";
     }
     switch (commandLine.action) {
     case CommandLine::Action::printHelp:
-        std::cout << usageText;
-        return 0;
+        return writeInformation(usageText);
     case CommandLine::Action::printVersion:
-        std::cout << "sternregen " STERNREGEN_VERSION "\n";
-        return 0;
+        return writeInformation("sternregen " STERNREGEN_VERSION "\n");
     case CommandLine::Action::play:
         break;
     }
@@ -49,9 +59,14 @@ int main(int argc, char* argv[]) {
     // answer is taken just before the display first opens.
     startPresentPathChoice();
     parts.prepareDisplay = settlePresentPath;
+    // Until the display is open there is nothing to undo, so SIGTERM, SIGINT and SIGHUP keep
+    // their default action: they end the game even in a load that blocks, and no window opens
+    // after them. SDL is kept from taking them meanwhile.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    parts.displayOpened = catchTerminationSignals;
     parts.checkDisplay = checkDisplayConnection;
+    parts.placeWindow = centreWindowInWorkArea;
     installPlatform(setUpSdlBinding(parts));
-    catchTerminationSignals();
     guardDisplayConnection();
     nameWindow();
     // Loaded once before anything is shown, so that no effect ever waits for its file.

@@ -6,6 +6,12 @@
 
 #include <cstdlib>
 
+namespace {
+
+int changesByGame = 0;
+
+} // namespace
+
 SDL_Surface* openDisplay() {
     if (SDL_Init(SDL_INIT_VIDEO) == -1 || !displayFound()) {
         fatalError("Can't init SDL: \n");
@@ -19,8 +25,17 @@ SDL_Surface* openDisplay() {
     if (screen == nullptr) {
         fatalError("Can't set VideoMode: \n");
     }
+    countDisplayChangeByGame();
     clearScreen(screen);
     return screen;
+}
+
+int displayChangesByGame() {
+    return changesByGame;
+}
+
+void countDisplayChangeByGame() {
+    ++changesByGame;
 }
 
 void clearScreen(SDL_Surface* screen) {

@@ -11,6 +11,11 @@ constexpr int screenBitsPerPixel = 16;
 // Every screen calls it when it starts and draws on the surface it returns.
 SDL_Surface* openDisplay();
 
+// How often the game has opened or switched the display itself, so far. A binding tells the
+// focus changes these cause from the player's by it.
+int displayChangesByGame();
+void countDisplayChangeByGame();
+
 void clearScreen(SDL_Surface* screen);
 
 // Blits the whole image with its top-left corner at position's x and y. Afterwards position

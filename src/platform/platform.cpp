@@ -17,7 +17,7 @@ const Platform& installedPlatform() {
 std::int32_t readClockMs() {
     return current.readClockMs();
 }
-bool drainEvents() {
+DrainedEvents drainEvents() {
     return current.drainEvents();
 }
 const Uint8* heldKeys() {
@@ -37,5 +37,10 @@ void playSound(SoundEffect effect) {
 void prepareDisplay() {
     if (current.prepareDisplay != nullptr) {
         current.prepareDisplay();
+    }
+}
+void displayOpened() {
+    if (current.displayOpened != nullptr) {
+        current.displayOpened();
     }
 }

@@ -15,7 +15,9 @@ struct SdlBindingParts {
     void (*soundSwitched)(bool on) = nullptr; // told of every switch of the sound; null: nobody
     void (*checkDisplay)() = nullptr;         // at every drain and sleep slice; null: nothing
     void (*prepareDisplay)() = nullptr;       // the record's prepareDisplay
-    int maxFps = defaultMaxFps;               // the flip's cap; 0: none
+    void (*displayOpened)() = nullptr;        // the record's displayOpened
+    void (*placeWindow)(int width, int height) = nullptr; // after Alt+Enter to a window
+    int maxFps = defaultMaxFps;                           // the flip's cap; 0: none
 };
 
 // Sets the binding up with the parts and gives its record, ready for installPlatform.

@@ -97,7 +97,7 @@ e2e_start_game "$game" --window --from-a-launcher
 id=$(game_window)
 wait_for_mode "$id" window 1024x768
 window_menu_shown "$id" || e2e_fail "no menu in the window"
-[ "$(cat "$E2E_DIR/stderr")" = "sternregen: ignoring the argument --from-a-launcher" ] ||
+[ "$(cat "$E2E_DIR/stderr")" = "sternregen: ignoring the argument \"--from-a-launcher\"" ] ||
     e2e_fail "standard error was: $(cat "$E2E_DIR/stderr")"
 
 alt_enter "$id"

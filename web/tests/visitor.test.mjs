@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { serveFolder } from '../serve.mjs';
-import { holdUntil, settledLayout, site, useBrowser, waitForShot } from './harness.mjs';
+import { holdUntil, root, settledLayout, site, useBrowser, waitForShot } from './harness.mjs';
 import { canvasShot, menuShown, redPattern, redPixels } from './screen.mjs';
 
 // Each test serves the site, or a changed copy of it, on a port of its own.
@@ -344,17 +344,48 @@ test('the screen is kept awake while the program runs and shows', async () => {
   await page.close();
 });
 
-test('a sound the browser cannot decode is named once and the game plays on', async () => {
-  const page = await openPage(await serveChangedCopy((folder) =>
-    damage(folder, 'sounds/explosion.wav', 0)));
-  await waitForShot(page, 'the menu', menuShown, 20000);
-  await startSingle(page);
-  await page.waitForTimeout(500);
-  const lines = page.consoleLines.filter((line) => /explosion\.wav/.test(line));
-  assert.deepEqual(lines,
-    ['error: sternregen: playing without sound: data/sounds/explosion.wav: the browser cannot decode this sound']);
-  assert.deepEqual(page.errors, []);
-  await page.close();
+test('a damaged sound is named once and the game plays on', async (t) => {
+  // The page carries the sounds as they are in data/.
+  const explosion = await readFile(join(root, 'data', 'sounds', 'explosion.wav'));
+  const cases = [
+    {
+      what: 'its header damaged, which the game itself finds',
+      address: () => serveChangedCopy((folder) => damage(folder, 'sounds/explosion.wav', 0)),
+      line: 'error: sternregen: playing without sound: data/sounds/explosion.wav: not a RIFF/WAVE file',
+    },
+    {
+      // Its header sound, its samples what the browser cannot decode: the copy handed to the
+      // browser's audio is swapped for bytes that are no sound.
+      what: 'the browser unable to decode it',
+      address: () => serve(site),
+      initScript: `(() => {
+        const size = ${explosion.length};
+        const broken = new Set();
+        const create = URL.createObjectURL;
+        URL.createObjectURL = (blob) => {
+          const url = create(blob);
+          if (blob.size === size) broken.add(url);
+          return url;
+        };
+        const source = Object.getOwnPropertyDescriptor(HTMLMediaElement.prototype, 'src');
+        Object.defineProperty(HTMLMediaElement.prototype, 'src', {
+          get() { return source.get.call(this); },
+          set(url) { source.set.call(this, broken.has(url) ? 'data:audio/wav;base64,AAAA' : url); },
+        });
+      })();`,
+      line: 'error: sternregen: playing without sound: data/sounds/explosion.wav: the browser cannot decode this sound',
+    },
+  ];
+  for (const { what, address, initScript, line } of cases) {
+    await t.test(what, async () => {
+      const page = await openPage(await address(), { initScript });
+      await waitForShot(page, 'the menu', menuShown, 20000);
+      await startSingle(page);
+      assert.deepEqual(page.consoleLines.filter((text) => /explosion\.wav/.test(text)), [line]);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
 });
 
 test('after one visit the page is kept: installable, offline, and replaced by a new build', async (t) => {

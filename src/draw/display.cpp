@@ -17,6 +17,7 @@ SDL_Surface* openDisplay() {
         fatalError("Can't init SDL: \n");
     }
     std::atexit(SDL_Quit);
+    prepareScaleMethod();
     if (currentDisplayMode() == DisplayMode::window) {
         prepareWindowScale();
     }

@@ -270,6 +270,12 @@ test('nothing on the page moves while it loads and the game starts', async () =>
     await settledLayout(page);
     await settledLayout(page);
     assert.deepEqual(await page.evaluate(() => window.shifts), [], `${width} × ${height}`);
+    // The page's first line of keys is the one page_keys.js keeps for the game.
+    const [first, kept] = await page.evaluate(async () => {
+      const html = new DOMParser().parseFromString(await (await fetch('./')).text(), 'text/html');
+      return [html.getElementById('keys-text').textContent, pageKeys.lines.running];
+    });
+    assert.equal(first, kept);
     await page.close();
   }
 });

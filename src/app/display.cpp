@@ -6,11 +6,25 @@
 
 #include <cstdlib>
 
+namespace {
+
+void (*windowNamer)() = nullptr;
+
+} // namespace
+
+void setWindowNamer(void (*name)()) {
+    windowNamer = name;
+}
+
 SDL_Surface* openDisplay() {
     if (SDL_Init(SDL_INIT_VIDEO) == -1 || !displayFound()) {
         fatalError("Can't init SDL: \n");
     }
     std::atexit(SDL_Quit);
+    if (void (*name)() = windowNamer; name != nullptr) {
+        windowNamer = nullptr;
+        name();
+    }
     if (currentDisplayMode() == DisplayMode::window) {
         prepareWindowScale();
     }

@@ -25,11 +25,14 @@ if [ "$mode" = test ] || [ "$mode" = web ]; then
     command -v npm >/dev/null || packages+=(npm)
 fi
 
+# A package counts as there when it or one that provides it is installed (pkgconf provides
+# pkg-config).
+installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Provides}\n' 2>/dev/null |
+    awk '$1 == "ii" { $1 = ""; gsub(/\([^)]*\)|,/, " "); print }' | tr ' ' '\n' | sed 's/:.*//' |
+    LC_ALL=C sort -u)
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
+    grep -Fqx "$package" <<<"$installed" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -3,6 +3,7 @@
 # command line: --help and --version without a display, an unknown argument only named.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_require openbox xprop xwininfo
 game=$1
 WM_PID=""
 

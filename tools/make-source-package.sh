@@ -32,11 +32,15 @@ mirror() {
         echo "$STERNREGEN_DEBIAN_MIRROR"
         return
     fi
-    local files=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
-    cat "${files[@]}" 2>/dev/null | awk -v suite="$suite" '
+    local file files=()
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] && files+=("$file")
+    done
+    [ ${#files[@]} -gt 0 ] || return 0
+    awk -v suite="$suite" '
         /^deb / && $3 == suite && $2 !~ /security/ { print $2; exit }
         /^URIs:/ { uri = $2 }
-        /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite && uri !~ /security/) { print uri; exit } }'
+        /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite && uri !~ /security/) { print uri; exit } }' "${files[@]}"
 }
 
 # The release: a tag vX.Y.Z, or the current commit with the version of the changelog.

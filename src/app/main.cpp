@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
         std::cout << usageText;
         return 0;
     case CommandLine::Action::printVersion:
-        std::cout << "sternregen " STERNREGEN_VERSION "\n";
+        std::cout << "sternregen " STERNREGEN_VERSION "\n" << versionNotice;
         return 0;
     case CommandLine::Action::play:
         break;

@@ -7,8 +7,8 @@ e2e_require openbox xprop xwininfo
 game=$1
 WM_PID=""
 
-# --help and --version end at once with status 0 and open no display.
-for option in --help --version; do
+# --help and --version, and -h and -V alike, end at once with status 0 and open no display.
+for option in --help --version -h -V; do
     env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=nonexistent "$game" "$option" \
         >"$E2E_DIR/out" 2>"$E2E_DIR/err"
     status=$?
@@ -17,8 +17,10 @@ for option in --help --version; do
 done
 env -u DISPLAY "$game" --help | head -n 1 | grep -q '^Usage: sternregen ' || e2e_fail "--help shows no usage"
 version=$(dpkg-parsechangelog -l "$(dirname "$0")/../../packaging/changelog" -S Version)
-[ "$(env -u DISPLAY "$game" --version)" = "sternregen $version" ] ||
+[ "$(env -u DISPLAY "$game" --version | head -n 1)" = "sternregen $version" ] ||
     e2e_fail "--version printed $(env -u DISPLAY "$game" --version), not sternregen $version"
+[ "$("$game" -h)" = "$("$game" --help)" ] || e2e_fail "-h prints other than --help"
+[ "$("$game" -V)" = "$("$game" --version)" ] || e2e_fail "-V prints other than --version"
 
 start_window_manager() {
     openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &

@@ -30,9 +30,11 @@ set(STERNREGEN_GAME_SOURCES
     modes/two_player_game.cpp
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
-# What only the desktop has: the X display's connection and the window's name and icon.
+# What only the desktop has: the X display's connection, the window's name and icon, and the
+# screen saver's switch.
 set(STERNREGEN_DESKTOP_SOURCES
     app/display_connection.cpp
+    app/screen_saver.cpp
     app/window_identity.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

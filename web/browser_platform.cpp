@@ -56,8 +56,12 @@ void browserFlipScreen(SDL_Surface* screen) {
 } // namespace
 
 const Platform& browserPlatform() {
-    static const Platform binding{browserReadClockMs,     sdlPlatform().drainEvents,
-                                  sdlPlatform().heldKeys, browserDelayMs,
-                                  browserFlipScreen,      sdlPlatform().playSound};
+    static const Platform binding{browserReadClockMs,
+                                  sdlPlatform().drainEvents,
+                                  sdlPlatform().heldKeys,
+                                  browserDelayMs,
+                                  browserFlipScreen,
+                                  sdlPlatform().playSound,
+                                  nullptr};
     return binding;
 }

@@ -4,6 +4,7 @@
 #include "app/frame_cap.h"
 #include "app/platform.h"
 #include "app/render_probe.h"
+#include "app/screen_saver.h"
 #include "app/sdl_entry.h"
 #include "app/sound.h"
 #include "app/termination.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     catchTerminationSignals();
     guardDisplayConnection();
     nameWindow();
+    takeOverScreenSaver();
     // Loaded once before anything is shown, so that no effect ever waits for its file.
     openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
     runSdlMain(argc, argv);

@@ -62,8 +62,16 @@ void sdlFlipScreen(SDL_Surface* screen) {
     waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
 }
 
-const Platform sdlBinding{sdlReadClockMs, sdlDrainEvents, sdlHeldKeys,
-                          sdlDelayMs,     sdlFlipScreen,  playLoadedSound};
+void (*screenSaverSwitch)(bool hold) = nullptr;
+
+void sdlHoldScreenSaver(bool hold) {
+    if (screenSaverSwitch != nullptr) {
+        screenSaverSwitch(hold);
+    }
+}
+
+const Platform sdlBinding{sdlReadClockMs, sdlDrainEvents,  sdlHeldKeys,       sdlDelayMs,
+                          sdlFlipScreen,  playLoadedSound, sdlHoldScreenSaver};
 
 Platform current = sdlBinding;
 
@@ -75,6 +83,10 @@ const Platform& sdlPlatform() {
 
 void setFrameRateCap(int maxFps) {
     frameCap = makeFrameCap(maxFps);
+}
+
+void setScreenSaverSwitch(void (*switchScreenSaver)(bool hold)) {
+    screenSaverSwitch = switchScreenSaver;
 }
 
 void setPlatform(const Platform& platform) {
@@ -99,5 +111,10 @@ void flipScreen(SDL_Surface* screen) {
 void playSound(SoundEffect effect) {
     if (current.playSound != nullptr) {
         current.playSound(effect);
+    }
+}
+void holdScreenSaver(bool hold) {
+    if (current.holdScreenSaver != nullptr) {
+        current.holdScreenSaver(hold);
     }
 }

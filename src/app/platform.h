@@ -16,6 +16,9 @@ struct Platform {
     void (*delayMs)(std::uint32_t); // sleeps
     void (*flipScreen)(SDL_Surface*); // shows the finished frame
     void (*playSound)(SoundEffect);   // starts an effect and returns at once; null: silent
+    // True while a game runs, false in the menu: a player with a pad alone sends no input the
+    // desktop sees, so the screen saver is held off then. Null: nothing is switched.
+    void (*holdScreenSaver)(bool hold);
 };
 
 const Platform& sdlPlatform();
@@ -23,6 +26,9 @@ const Platform& sdlPlatform();
 // gives. 60 until set.
 void setFrameRateCap(int maxFps);
 void setPlatform(const Platform& platform);
+// How the SDL binding switches the screen saver; SDL 1.2 has no call for it, so the desktop
+// gives one. Without it the binding's holdScreenSaver does nothing.
+void setScreenSaverSwitch(void (*switchScreenSaver)(bool hold));
 
 std::int32_t readClockMs();
 bool drainEvents();
@@ -30,3 +36,4 @@ const Uint8* heldKeys();
 void delayMs(std::uint32_t ms);
 void flipScreen(SDL_Surface* screen);
 void playSound(SoundEffect effect);
+void holdScreenSaver(bool hold);

@@ -17,6 +17,8 @@ struct State {
     std::size_t nextQuit = 0;
     std::vector<std::uint32_t> pauses;
     std::vector<Cue> cues;
+    bool screenSaverHeld = false;
+    std::vector<bool> screenSaverHeldAtFlips;
     std::array<Uint8, SDLK_LAST> keyTable{};
     PadFold padFold;
 };
@@ -84,6 +86,7 @@ void scriptedDelayMs(std::uint32_t ms) {
 
 void scriptedFlipScreen(SDL_Surface* screen) {
     ++state.flips;
+    state.screenSaverHeldAtFlips.push_back(state.screenSaverHeld);
     if (state.script.onFlip) {
         state.script.onFlip(screen);
     }
@@ -98,6 +101,10 @@ void scriptedPlaySound(SoundEffect effect) {
     }
 }
 
+void scriptedHoldScreenSaver(bool hold) {
+    state.screenSaverHeld = hold;
+}
+
 } // namespace
 
 ScriptedPlatform::ScriptedPlatform(Script script) {
@@ -107,7 +114,8 @@ ScriptedPlatform::ScriptedPlatform(Script script) {
     state.frameCap = makeFrameCap(script.maxFps);
     state.script = std::move(script);
     setPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
-                         scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound});
+                         scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound,
+                         scriptedHoldScreenSaver});
 }
 
 ScriptedPlatform::~ScriptedPlatform() {
@@ -128,4 +136,7 @@ const std::vector<std::uint32_t>& ScriptedPlatform::pauses() const {
 }
 const std::vector<Cue>& ScriptedPlatform::cues() const {
     return state.cues;
+}
+const std::vector<bool>& ScriptedPlatform::screenSaverHeldAtFlips() const {
+    return state.screenSaverHeldAtFlips;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for playing ("play"), for building the .deb
-# ("package"), for building and serving the browser page ("web") or for testing ("test"),
-# which includes the page and its browser test.
+# ("package"), for building the source package in a chroot ("chroot"), for building and
+# serving the browser page ("web") or for testing ("test"), which includes the page and its
+# browser test.
 set -euo pipefail
 
 mode=${1:-play}
@@ -9,6 +10,10 @@ packages=(cmake make g++ pkg-config libsdl1.2-compat-dev libsdl-ttf2.0-dev libx1
 case "$mode" in
 package)
     packages+=(dpkg-dev file)
+    ;;
+chroot)
+    # tools/make-source-package.sh: the chroot, and the autopkgtests in it
+    packages+=(dpkg-dev debootstrap autopkgtest xz-utils)
     ;;
 test)
     packages+=(googletest libgtest-dev xvfb xdotool imagemagick valgrind libbenchmark-dev)

@@ -8,11 +8,11 @@
 #include "baseline.h"
 #include "cost_summary.h"
 
-#include "app/frame_cap.h"
-#include "app/platform.h"
-#include "app/text.h"
+#include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "policy/frame_cap.h"
+#include "sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -57,7 +57,7 @@ Platform benchPlatform() {
 }
 
 void singlePlayerFrames(benchmark::State& state) {
-    setPlatform(benchPlatform());
+    installPlatform(benchPlatform());
     SinglePlayerGameState game;
     startSinglePlayerGame(game);
     for (auto _ : state) {
@@ -68,12 +68,12 @@ void singlePlayerFrames(benchmark::State& state) {
         game.explosionPos.reset();
     }
     endSinglePlayerGame(game);
-    setPlatform(sdlPlatform());
+    installPlatform(sdlPlatform());
 }
 
 // No key is held, so only the countdown could end the match, and the frames end before it.
 void matchFrames(benchmark::State& state) {
-    setPlatform(benchPlatform());
+    installPlatform(benchPlatform());
     TwoPlayerGameState game;
     startTwoPlayerGame(game);
     for (auto _ : state) {
@@ -83,7 +83,7 @@ void matchFrames(benchmark::State& state) {
         state.SkipWithError("the match ended before its frames were played");
     }
     endTwoPlayerGame(game);
-    setPlatform(sdlPlatform());
+    installPlatform(sdlPlatform());
 }
 
 void baselineFrames(benchmark::State& state, bool match) {
@@ -153,7 +153,9 @@ int main(int argc, char** argv) {
     // What the process entry sets for every frame of the game.
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
     maxFps = maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"));
-    setFrameRateCap(maxFps);
+    SdlBindingParts parts;
+    parts.maxFps = maxFps;
+    installPlatform(setUpSdlBinding(parts));
 
     std::vector<char*> args(argv, argv + argc);
     const int frames = takeFrameCount(args);

@@ -2,8 +2,8 @@
 // knows, and after two seconds of pads lying still it takes SDL's list of pads afresh, which
 // stops and starts the joystick subsystem. Runs the real binding on the dummy video driver with
 // whatever pads the machine has; prints the drain times.
-#include "app/display.h"
-#include "app/platform.h"
+#include "draw/display.h"
+#include "sdl/sdl_platform.h"
 
 #include <SDL.h>
 
@@ -23,7 +23,7 @@ int main() {
     std::vector<double> microseconds;
     for (int i = 0; i < drains; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        drainEvents();
+        sdlPlatform().drainEvents();
         microseconds.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                 .count());

@@ -1,40 +1,47 @@
 # The game's sources apart from the process entry, for the desktop build and the browser
-# build alike. Paths are relative to this folder.
+# build alike, by layer (ARCHITECTURE.md). Paths are relative to this folder.
 set(STERNREGEN_GAME_SOURCES
-    app/bmp_claim.cpp
-    app/command_line.cpp
-    app/display.cpp
-    app/display_mode.cpp
-    app/errors.cpp
-    app/frame_cap.cpp
-    app/game_end.cpp
-    app/gamepad.cpp
-    app/images.cpp
-    app/main_menu.cpp
-    app/platform.cpp
-    app/printable.cpp
-    app/render_path.cpp
-    app/sdl_entry.cpp
-    app/sdl_pads.cpp
-    app/sound.cpp
-    app/sprite.cpp
-    app/termination.cpp
-    app/text.cpp
-    app/video_driver.cpp
+    policy/frame_cap.cpp
+    policy/gamepad.cpp
+    policy/printable.cpp
+    policy/render_path.cpp
+    policy/sound_setting.cpp
+    policy/toggle_keys.cpp
+    policy/video_driver_accepted.cpp
+    policy/window_scale.cpp
+    platform/errors.cpp
+    platform/platform.cpp
+    draw/bmp_claim.cpp
+    draw/display.cpp
+    draw/display_mode.cpp
+    draw/images.cpp
+    draw/sprite.cpp
+    draw/text.cpp
+    draw/video_driver.cpp
     playfield/asteroid_field.cpp
     playfield/bonus.cpp
     playfield/game_clock.cpp
     playfield/game_random.cpp
     playfield/ship.cpp
+    modes/game_end.cpp
     modes/single_player_game.cpp
     modes/two_player_game.cpp
+    shell/command_line.cpp
+    shell/main_menu.cpp
+    shell/sdl_entry.cpp
+    sdl/pad_reading.cpp
+    sdl/sdl_pads.cpp
+    sdl/sdl_platform.cpp
+    sdl/sound.cpp
+    sdl/termination.cpp
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection, the window's name and icon, and the
-# screen saver's switch.
+# process's end, and the screen saver's switch.
 set(STERNREGEN_DESKTOP_SOURCES
-    app/display_connection.cpp
-    app/screen_saver.cpp
-    app/window_identity.cpp
+    desktop/display_connection.cpp
+    desktop/process_end.cpp
+    desktop/screen_saver.cpp
+    desktop/window_identity.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

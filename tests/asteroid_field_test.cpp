@@ -1,6 +1,6 @@
 #include "playfield/asteroid_field.h"
 
-#include "app/display.h"
+#include "draw/display.h"
 #include "playfield/game_clock.h"
 #include "playfield/ship.h"
 #include "support/asset_folder.h"

@@ -1,6 +1,6 @@
 #include "playfield/bonus.h"
 
-#include "app/display.h"
+#include "draw/display.h"
 #include "support/asset_folder.h"
 #include "support/scripted_draws.h"
 

@@ -4,8 +4,8 @@
 
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "platform/wrapping_ms.h"
 #include "playfield/game_clock.h"
-#include "playfield/wrapping_ms.h"
 #include "support/asset_folder.h"
 #include "support/scripted_platform.h"
 #include "support/whole_program.h"

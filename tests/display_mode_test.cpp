@@ -1,7 +1,9 @@
-#include "app/display_mode.h"
+#include "draw/display_mode.h"
 
-#include "app/display.h"
-#include "app/platform.h"
+#include "draw/display.h"
+#include "policy/toggle_keys.h"
+#include "policy/window_scale.h"
+#include "sdl/sdl_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,8 @@ class WindowScale : public ::testing::TestWithParam<DesktopCase> {};
 
 TEST_P(WindowScale, ShrinksTheWindowOnlyWhereItWouldNotFitBesideTheFrame) {
     const DesktopCase c = GetParam();
-    EXPECT_NEAR(windowScale(c.width, c.height), c.scale, 1e-9) << c.width << "x" << c.height;
+    EXPECT_NEAR(windowScale(c.width, c.height, screenWidth, screenHeight), c.scale, 1e-9)
+        << c.width << "x" << c.height;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowScale,

@@ -1,7 +1,7 @@
-#include "app/display.h"
-#include "app/images.h"
-#include "app/sprite.h"
-#include "app/text.h"
+#include "draw/display.h"
+#include "draw/images.h"
+#include "draw/sprite.h"
+#include "draw/text.h"
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 

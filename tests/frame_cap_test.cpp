@@ -1,4 +1,4 @@
-#include "app/frame_cap.h"
+#include "policy/frame_cap.h"
 
 #include "support/asset_folder.h"
 #include "support/scripted_platform.h"

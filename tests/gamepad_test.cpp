@@ -1,4 +1,4 @@
-#include "app/gamepad.h"
+#include "policy/gamepad.h"
 
 #include <gtest/gtest.h>
 

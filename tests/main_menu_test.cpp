@@ -1,6 +1,6 @@
-#include "app/main_menu.h"
+#include "shell/main_menu.h"
 
-#include "app/display.h"
+#include "draw/display.h"
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 #include "support/scripted_platform.h"
@@ -52,6 +52,8 @@ class MainMenuTest : public ::testing::Test {
 };
 
 TEST_F(MainMenuTest, CreditsComeBeforeTheDisplayWhichOpensNoSoonerThan300MsLater) {
+    // The binding settles the display once, after the wait and before it opens, even when a
+    // game opens it again.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     std::string creditsAtFirstReading;
     bool videoAtFirstReading = true;
@@ -59,7 +61,11 @@ TEST_F(MainMenuTest, CreditsComeBeforeTheDisplayWhichOpensNoSoonerThan300MsLater
     std::int32_t lastReadingWithoutVideo = -1;
     std::int32_t reading = start;
     Script script;
-    script.keys = {{SDLK_3, 0, 1 << 30}};
+    std::vector<std::pair<std::int32_t, bool>> preparations; // the reading then, and video
+    script.keys = {{SDLK_1, 0, start + 1000}, {SDLK_3, 0, 1 << 30}};
+    script.onPrepareDisplay = [&] {
+        preparations.emplace_back(reading, SDL_WasInit(SDL_INIT_VIDEO) != 0);
+    };
     script.onClockRead = [&] {
         if (firstReading < 0) {
             firstReading = reading;
@@ -76,6 +82,8 @@ TEST_F(MainMenuTest, CreditsComeBeforeTheDisplayWhichOpensNoSoonerThan300MsLater
     EXPECT_FALSE(videoAtFirstReading);
     EXPECT_EQ(lastReadingWithoutVideo - firstReading, 300);
     EXPECT_EQ(output.str(), "Programming and Graphics \n   Quellmar\n");
+    const std::vector<std::pair<std::int32_t, bool>> once{{firstReading + 301, false}};
+    EXPECT_EQ(preparations, once);
 }
 
 struct EndCase {

@@ -3,9 +3,9 @@
 // game can use or the file holds, ends the game with that file's message. ImageMagick's
 // convert writes the BMP kinds that SDL's own writer does not.
 
-#include "app/bmp_claim.h"
-#include "app/images.h"
-#include "app/text.h"
+#include "draw/bmp_claim.h"
+#include "draw/images.h"
+#include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
 #include "support/asset_folder.h"
@@ -267,27 +267,38 @@ INSTANTIATE_TEST_SUITE_P(Sets, OddAssets, ::testing::ValuesIn(oddSets),
                              return std::string(info.param.name);
                          });
 
-struct UnreadableAsset {
+enum class Damage { missing, directory };
+
+struct DamagedAsset {
     const char* name;
     bool match; // which mode starts
-    const char* file;
-    const char* message;
+    Damage damage;
+    std::vector<const char*> files;
+    const char* message; // from its start; for a missing file, the whole of it
 };
 
-void PrintTo(const UnreadableAsset& asset, std::ostream* out) {
+void PrintTo(const DamagedAsset& asset, std::ostream* out) {
     *out << asset.name;
 }
 
-class UnreadableAssetDeathTest : public ::testing::TestWithParam<UnreadableAsset> {
+class DamagedAssetDeathTest : public ::testing::TestWithParam<DamagedAsset> {
   protected:
     AssetFolder assets;
 };
 
-// The message goes to standard output; the child sends it to standard error, where the death
-// test can read it.
-TEST_P(UnreadableAssetDeathTest, ADirectoryInPlaceOfTheFileEndsTheProgramWithItsMessage) {
-    const UnreadableAsset& c = GetParam();
-    assets.replaceWithDirectory(c.file);
+// A game's start meets its files in a fixed order, and the first that fails ends the program
+// with that file's message. The message goes to standard output; the child sends it to
+// standard error, where the death test can read it.
+TEST_P(DamagedAssetDeathTest, EndsTheProgramWithTheMessageOfTheFirstInLoadOrder) {
+    const DamagedAsset& c = GetParam();
+    for (const char* file : c.files) {
+        if (c.damage == Damage::missing) {
+            assets.remove(file);
+        } else {
+            assets.replaceWithDirectory(file);
+        }
+    }
+    const std::string ending = c.damage == Damage::missing ? "$" : "";
     EXPECT_EXIT(
         {
             std::cout.rdbuf(std::cerr.rdbuf());
@@ -300,23 +311,115 @@ TEST_P(UnreadableAssetDeathTest, ADirectoryInPlaceOfTheFileEndsTheProgramWithIts
                 startSinglePlayerGame(game);
             }
         },
-        ::testing::ExitedWithCode(1), std::string("^") + c.message);
+        ::testing::ExitedWithCode(1), std::string("^") + c.message + ending);
 }
 
+constexpr bool single = false;
+constexpr bool match = true;
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, UnreadableAssetDeathTest,
-    ::testing::Values(
-        UnreadableAsset{"SinglePlayerShip", false, "Ship.bmp", "Can't load image: \n."},
-        UnreadableAsset{"SinglePlayerFont", false, "Oskalun.ttf", "Can't load font: \n"},
-        UnreadableAsset{"SinglePlayerAsteroid", false, "Asteroid.bmp", "Can't load image 2: \n."},
-        UnreadableAsset{"SinglePlayerExplosion", false, "Explosion.bmp", "Can't load image 3: \n."},
-        UnreadableAsset{"SinglePlayerBonus", false, "Bonus.bmp", "Can't load image 4: \n."},
-        UnreadableAsset{"MatchShip1", true, "Ship.bmp", "Can't load image: \n."},
-        UnreadableAsset{"MatchShip2", true, "Ship2.bmp", "Can't load image 5: \n."},
-        UnreadableAsset{"MatchFont", true, "Oskalun.ttf", "Can't load font: \n"},
-        UnreadableAsset{"MatchAsteroid", true, "Asteroid.bmp", "Can't load image 2: \n."},
-        UnreadableAsset{"MatchBonus", true, "Bonus.bmp", "Can't load image 4: \n."}),
-    [](const ::testing::TestParamInfo<UnreadableAsset>& info) {
+    Files, DamagedAssetDeathTest,
+    ::testing::Values(DamagedAsset{"SinglePlayerShipMissing",
+                                   single,
+                                   Damage::missing,
+                                   {"Ship.bmp"},
+                                   "Can't load image: \nCouldn't open data/Ship.bmp"},
+                      DamagedAsset{"SinglePlayerAsteroidMissing",
+                                   single,
+                                   Damage::missing,
+                                   {"Asteroid.bmp"},
+                                   "Can't load image 2: \nCouldn't open data/Asteroid.bmp"},
+                      DamagedAsset{"SinglePlayerExplosionMissing",
+                                   single,
+                                   Damage::missing,
+                                   {"Explosion.bmp"},
+                                   "Can't load image 3: \nCouldn't open data/Explosion.bmp"},
+                      DamagedAsset{"SinglePlayerBonusMissing",
+                                   single,
+                                   Damage::missing,
+                                   {"Bonus.bmp"},
+                                   "Can't load image 4: \nCouldn't open data/Bonus.bmp"},
+                      DamagedAsset{"SinglePlayerFirstInLoadOrderWins",
+                                   single,
+                                   Damage::missing,
+                                   {"Bonus.bmp", "Explosion.bmp", "Asteroid.bmp"},
+                                   "Can't load image 2: \nCouldn't open data/Asteroid.bmp"},
+                      DamagedAsset{"MatchShip1Missing",
+                                   match,
+                                   Damage::missing,
+                                   {"Ship.bmp"},
+                                   "Can't load image: \nCouldn't open data/Ship.bmp"},
+                      DamagedAsset{"MatchShip2Missing",
+                                   match,
+                                   Damage::missing,
+                                   {"Ship2.bmp"},
+                                   "Can't load image 5: \nCouldn't open data/Ship2.bmp"},
+                      DamagedAsset{"MatchAsteroidMissing",
+                                   match,
+                                   Damage::missing,
+                                   {"Asteroid.bmp"},
+                                   "Can't load image 2: \nCouldn't open data/Asteroid.bmp"},
+                      DamagedAsset{"MatchBonusMissing",
+                                   match,
+                                   Damage::missing,
+                                   {"Bonus.bmp"},
+                                   "Can't load image 4: \nCouldn't open data/Bonus.bmp"},
+                      DamagedAsset{"MatchShip2BeforeAsteroid",
+                                   match,
+                                   Damage::missing,
+                                   {"Asteroid.bmp", "Ship2.bmp"},
+                                   "Can't load image 5: \nCouldn't open data/Ship2.bmp"},
+                      DamagedAsset{"SinglePlayerShipADirectory",
+                                   single,
+                                   Damage::directory,
+                                   {"Ship.bmp"},
+                                   "Can't load image: \n."},
+                      DamagedAsset{"SinglePlayerFontADirectory",
+                                   single,
+                                   Damage::directory,
+                                   {"Oskalun.ttf"},
+                                   "Can't load font: \n"},
+                      DamagedAsset{"SinglePlayerAsteroidADirectory",
+                                   single,
+                                   Damage::directory,
+                                   {"Asteroid.bmp"},
+                                   "Can't load image 2: \n."},
+                      DamagedAsset{"SinglePlayerExplosionADirectory",
+                                   single,
+                                   Damage::directory,
+                                   {"Explosion.bmp"},
+                                   "Can't load image 3: \n."},
+                      DamagedAsset{"SinglePlayerBonusADirectory",
+                                   single,
+                                   Damage::directory,
+                                   {"Bonus.bmp"},
+                                   "Can't load image 4: \n."},
+                      DamagedAsset{"MatchShip1ADirectory",
+                                   match,
+                                   Damage::directory,
+                                   {"Ship.bmp"},
+                                   "Can't load image: \n."},
+                      DamagedAsset{"MatchShip2ADirectory",
+                                   match,
+                                   Damage::directory,
+                                   {"Ship2.bmp"},
+                                   "Can't load image 5: \n."},
+                      DamagedAsset{"MatchFontADirectory",
+                                   match,
+                                   Damage::directory,
+                                   {"Oskalun.ttf"},
+                                   "Can't load font: \n"},
+                      DamagedAsset{"MatchAsteroidADirectory",
+                                   match,
+                                   Damage::directory,
+                                   {"Asteroid.bmp"},
+                                   "Can't load image 2: \n."},
+                      DamagedAsset{"MatchBonusADirectory",
+                                   match,
+                                   Damage::directory,
+                                   {"Bonus.bmp"},
+                                   "Can't load image 4: \n."}),
+    [](const ::testing::TestParamInfo<DamagedAsset>& info) {
         return std::string(info.param.name);
     });
 

@@ -1,4 +1,4 @@
-#include "app/gamepad.h"
+#include "policy/gamepad.h"
 
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"

@@ -4,8 +4,8 @@
 // Each seed is one session of games. A failure names its seed; replay that session alone with
 //   STERNREGEN_RANDOM_SEED=<seed> build/test/tests/random_play_tests
 
-#include "app/images.h"
-#include "app/text.h"
+#include "draw/images.h"
+#include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
 #include "support/asset_folder.h"
@@ -21,6 +21,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -326,12 +327,33 @@ struct Seen {
     int spawns = 0;
 };
 
-class RandomPlay : public ::testing::TestWithParam<unsigned> {
-  protected:
-    void SetUp() override {
+Seen& operator+=(Seen& total, const Seen& more) {
+    total.escapes += more.escapes;
+    total.quits += more.quits;
+    total.crashes += more.crashes;
+    total.winners += more.winners;
+    total.hits += more.hits;
+    total.catches += more.catches;
+    total.bonusContacts += more.bonusContacts;
+    total.pushes += more.pushes;
+    total.spawns += more.spawns;
+    return total;
+}
+
+// One seed's session of games, from a fresh start, so that a seed replays alone as it ran
+// among the others.
+class RandomPlay {
+  public:
+    RandomPlay() {
         menu = makeMenuResources();
         assets.useShippedSprites();
     }
+
+    void play(unsigned seed);
+    const Seen& sawWhat() const { return seen; }
+
+  private:
+    static bool HasFailure() { return ::testing::Test::HasFailure(); }
 
     void expectOnlyTheMenusResources() {
         EXPECT_EQ(liveImageCount(), menu.images) << "images alive after the game";
@@ -536,9 +558,7 @@ void RandomPlay::playMatch(const Script& script) {
     expectOnlyTheMenusResources();
 }
 
-TEST_P(RandomPlay, KeepsTheRulesInEveryFrame) {
-    const unsigned seed = GetParam();
-    SCOPED_TRACE("replay with STERNREGEN_RANDOM_SEED=" + std::to_string(seed));
+void RandomPlay::play(unsigned seed) {
     rng.engine.seed(seed);
     while (singlePlayer.playMs + matches.playMs < sessionPlayMs && !HasFailure()) {
         // Matches run longer, so single-player games come more often.
@@ -564,9 +584,37 @@ TEST_P(RandomPlay, KeepsTheRulesInEveryFrame) {
               << " bonus spawns, " << seen.pushes << " pushes\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::ValuesIn(sessionSeeds()),
-                         [](const ::testing::TestParamInfo<unsigned>& info) {
-                             return "Seed" + std::to_string(info.param);
-                         });
+// Each seed's session checks the rules in every frame; over the set of seeds, every rare event
+// must have come at least once, or the sessions did not test what they are for.
+TEST(RandomPlaySessions, KeepTheRulesInEveryFrameAndMeetEveryRareEvent) {
+    const std::vector<unsigned> seeds = sessionSeeds();
+    Seen total;
+    for (unsigned seed : seeds) {
+        SCOPED_TRACE("replay with STERNREGEN_RANDOM_SEED=" + std::to_string(seed));
+        RandomPlay session;
+        session.play(seed);
+        total += session.sawWhat();
+        if (::testing::Test::HasFailure()) {
+            return;
+        }
+    }
+    if (seeds.size() == 1) {
+        return; // a replay of one session shows its figures, and need not meet every event
+    }
+    const std::pair<const char*, int> events[] = {
+        {"an end by Escape", total.escapes},
+        {"an end by a quit request", total.quits},
+        {"a single-player crash", total.crashes},
+        {"a match's winner", total.winners},
+        {"a penalty hit", total.hits},
+        {"a single-player catch", total.catches},
+        {"a ship on the bonus in a match", total.bonusContacts},
+        {"a push", total.pushes},
+        {"a bonus spawn", total.spawns},
+    };
+    for (const auto& [event, count] : events) {
+        EXPECT_GT(count, 0) << "no session met " << event;
+    }
+}
 
 } // namespace

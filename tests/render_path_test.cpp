@@ -1,4 +1,4 @@
-#include "app/render_path.h"
+#include "policy/render_path.h"
 
 #include <gtest/gtest.h>
 
@@ -151,16 +151,6 @@ TEST(RenderPath, NamesTheUnknownValueInItsWarning) {
     const RenderChoice choice = choosePresentPath(gameRender("fast"), fakeProbe);
     EXPECT_EQ(choice.warning, "sternregen: STERNREGEN_RENDER=\"fast\" is neither accelerated nor "
                               "software; choosing the path by itself");
-}
-
-int settles = 0;
-
-TEST(RenderPath, SettlesOnceBeforeTheFirstDisplayAndNeverWithoutASettler) {
-    settlePresentPath();
-    setPresentPathSettler([] { ++settles; });
-    settlePresentPath();
-    settlePresentPath();
-    EXPECT_EQ(settles, 1);
 }
 
 } // namespace

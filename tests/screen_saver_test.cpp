@@ -1,7 +1,8 @@
-#include "app/screen_saver.h"
+#include "desktop/screen_saver.h"
 
-#include "app/display.h"
-#include "app/platform.h"
+#include "draw/display.h"
+#include "platform/platform.h"
+#include "sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -10,6 +11,15 @@
 #include <cstdlib>
 
 namespace {
+
+// The SDL binding with the desktop's switch, as the game starts.
+void startAsTheGame() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SdlBindingParts parts;
+    parts.holdScreenSaver = takeOverScreenSaver();
+    installPlatform(setUpSdlBinding(parts));
+    openDisplay();
+}
 
 // SDL 2's own view beneath sdl12-compat.
 bool screenSaverEnabled() {
@@ -25,10 +35,8 @@ bool screenSaverEnabled() {
 }
 
 TEST(ScreenSaver, AllowedFromTheStartHeldOffWhileAGameRunsThenAllowedAgain) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     unsetenv("SDL_VIDEO_ALLOW_SCREENSAVER");
-    takeOverScreenSaver();
-    openDisplay();
+    startAsTheGame();
     EXPECT_TRUE(screenSaverEnabled()) << "the menu lets the screen saver start";
     holdScreenSaver(true);
     EXPECT_FALSE(screenSaverEnabled()) << "a running game holds it off";
@@ -38,11 +46,8 @@ TEST(ScreenSaver, AllowedFromTheStartHeldOffWhileAGameRunsThenAllowedAgain) {
 
 TEST(ScreenSaver, ThePlayersOwnChoiceHoldsForTheWholeRun) {
     for (const char* choice : {"0", "1"}) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setScreenSaverSwitch(nullptr);
         setenv("SDL_VIDEO_ALLOW_SCREENSAVER", choice, 1);
-        takeOverScreenSaver();
-        openDisplay();
+        startAsTheGame();
         const bool allowed = choice[0] == '1';
         EXPECT_EQ(screenSaverEnabled(), allowed) << choice;
         holdScreenSaver(true);

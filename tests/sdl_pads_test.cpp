@@ -1,5 +1,5 @@
-#include "app/display.h"
-#include "app/platform.h"
+#include "draw/display.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

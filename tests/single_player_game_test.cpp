@@ -1,7 +1,7 @@
 #include "modes/single_player_game.h"
 
-#include "app/images.h"
-#include "app/text.h"
+#include "draw/images.h"
+#include "draw/text.h"
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 #include "support/scripted_platform.h"
@@ -313,46 +313,5 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"QuitWithoutACrash", false, false, true, true, false},
                       EndCase{"EscapeWithoutACrash", false, true, false, false, false}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
-
-struct MissingImage {
-    const char* name;
-    std::vector<const char*> removed;
-    const char* message;
-};
-
-class SinglePlayerGameDeathTest : public SinglePlayerGameTest,
-                                  public ::testing::WithParamInterface<MissingImage> {};
-
-// The message goes to standard output; the child sends it to standard error, where the death
-// test can read it.
-TEST_P(SinglePlayerGameDeathTest, AMissingImageEndsTheProgramWithItsMessage) {
-    for (const char* name : GetParam().removed) {
-        assets.remove(name);
-    }
-    EXPECT_EXIT(
-        {
-            std::cout.rdbuf(std::cerr.rdbuf());
-            SinglePlayerGameState game;
-            startSinglePlayerGame(game);
-        },
-        ::testing::ExitedWithCode(1), std::string("^") + GetParam().message + "$");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Images, SinglePlayerGameDeathTest,
-    ::testing::Values(
-        MissingImage{"Ship", {"Ship.bmp"}, "Can't load image: \nCouldn't open data/Ship.bmp"},
-        MissingImage{
-            "Asteroid", {"Asteroid.bmp"}, "Can't load image 2: \nCouldn't open data/Asteroid.bmp"},
-        MissingImage{"Explosion",
-                     {"Explosion.bmp"},
-                     "Can't load image 3: \nCouldn't open data/Explosion.bmp"},
-        MissingImage{"Bonus", {"Bonus.bmp"}, "Can't load image 4: \nCouldn't open data/Bonus.bmp"},
-        MissingImage{"FirstInLoadOrderWins",
-                     {"Bonus.bmp", "Explosion.bmp", "Asteroid.bmp"},
-                     "Can't load image 2: \nCouldn't open data/Asteroid.bmp"}),
-    [](const ::testing::TestParamInfo<MissingImage>& info) {
-        return std::string(info.param.name);
-    });
 
 } // namespace

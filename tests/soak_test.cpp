@@ -1,8 +1,8 @@
 // A thousand games of each mode in one process, each ended in turn by every way it can end:
 // afterwards only the menu's own images and font are alive, and resident memory has not grown.
 
-#include "app/images.h"
-#include "app/text.h"
+#include "draw/images.h"
+#include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
 #include "support/asset_folder.h"

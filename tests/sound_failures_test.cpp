@@ -1,6 +1,6 @@
-#include "app/sound.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "sdl/sound.h"
 #include "support/asset_folder.h"
 #include "support/scripted_platform.h"
 

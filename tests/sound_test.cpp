@@ -1,4 +1,8 @@
-#include "app/sound.h"
+#include "sdl/sound.h"
+
+#include "draw/display.h"
+#include "policy/sound_setting.h"
+#include "sdl/sdl_platform.h"
 #include "support/asset_folder.h"
 
 #include <SDL_mixer.h>
@@ -18,11 +22,13 @@ TEST(SoundSetting, OnlyZeroStartsSilent) {
     EXPECT_FALSE(soundSetting("0"));
 }
 
-SDL_Event keyEvent(Uint8 type, SDLKey key) {
+// Through the SDL binding's drain, as a key press in any screen reaches the sound.
+void sendKey(Uint8 type, SDLKey key) {
     SDL_Event event{};
     event.type = type;
     event.key.keysym.sym = key;
-    return event;
+    SDL_PushEvent(&event);
+    sdlPlatform().drainEvents();
 }
 
 // The shipped effects on the dummy driver, which plays nothing aloud.
@@ -30,6 +36,7 @@ class SoundSwitch : public ::testing::Test {
   protected:
     void SetUp() override {
         fs::copy(fs::path(STERNREGEN_DATA_DIR) / "sounds", "data/sounds");
+        openDisplay();
         openSound(true);
     }
     void TearDown() override {
@@ -50,18 +57,18 @@ TEST_F(SoundSwitch, KeyMSilencesWhatPlaysAndWhatComesThenBringsItBack) {
     EXPECT_EQ(Mix_Playing(-1), 1);
 
     // Only a press of M counts: not its release, not another key.
-    toggleSoundOnKey(keyEvent(SDL_KEYUP, SDLK_m));
-    toggleSoundOnKey(keyEvent(SDL_KEYDOWN, SDLK_n));
+    sendKey(SDL_KEYUP, SDLK_m);
+    sendKey(SDL_KEYDOWN, SDLK_n);
     EXPECT_TRUE(soundIsOn());
     EXPECT_EQ(switches, 0);
 
-    toggleSoundOnKey(keyEvent(SDL_KEYDOWN, SDLK_m));
+    sendKey(SDL_KEYDOWN, SDLK_m);
     EXPECT_FALSE(soundIsOn());
     EXPECT_EQ(Mix_Playing(-1), 0) << "the winner's fanfare still plays";
     playLoadedSound(SoundEffect::explosion);
     EXPECT_EQ(Mix_Playing(-1), 0);
 
-    toggleSoundOnKey(keyEvent(SDL_KEYDOWN, SDLK_m));
+    sendKey(SDL_KEYDOWN, SDLK_m);
     EXPECT_TRUE(soundIsOn());
     playLoadedSound(SoundEffect::explosion);
     EXPECT_EQ(Mix_Playing(-1), 1);
@@ -74,7 +81,7 @@ TEST_F(SoundSwitch, StartedSilentKeyMTurnsItOn) {
     openSound(false);
     playLoadedSound(SoundEffect::menuChoice);
     EXPECT_EQ(Mix_Playing(-1), 0);
-    toggleSoundOnKey(keyEvent(SDL_KEYDOWN, SDLK_m));
+    sendKey(SDL_KEYDOWN, SDLK_m);
     playLoadedSound(SoundEffect::menuChoice);
     EXPECT_EQ(Mix_Playing(-1), 1);
 }

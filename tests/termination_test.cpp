@@ -1,5 +1,5 @@
-#include "app/platform.h"
-#include "app/termination.h"
+#include "sdl/sdl_platform.h"
+#include "sdl/termination.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "modes/two_player_game.h"
 
-#include "app/images.h"
+#include "draw/images.h"
 #include "support/asset_folder.h"
 #include "support/screen_pixels.h"
 #include "support/scripted_platform.h"
@@ -396,43 +396,5 @@ TEST_F(TwoPlayerMatch, RunsWithoutTheExplosionSprite) {
     TwoPlayerGame();
     EXPECT_EQ(platform.flips(), 12);
 }
-
-struct MissingAsset {
-    const char* name;
-    std::vector<std::string> files;
-    const char* message;
-};
-
-class MissingAssets : public TwoPlayerMatch, public ::testing::WithParamInterface<MissingAsset> {};
-
-TEST_P(MissingAssets, EndTheProcessWithTheMessageOfTheFirstInLoadOrder) {
-    for (const std::string& file : GetParam().files) {
-        assets.remove(file);
-    }
-    ScriptedPlatform platform(matchScript(10));
-    // The message goes to standard output; the child sends it to standard error, where the
-    // death test can read it.
-    EXPECT_EXIT(
-        {
-            std::cout.rdbuf(std::cerr.rdbuf());
-            TwoPlayerGame();
-        },
-        ::testing::ExitedWithCode(1), std::string("^") + GetParam().message + "$");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, MissingAssets,
-    ::testing::Values(
-        MissingAsset{"Ship", {"Ship.bmp"}, "Can't load image: \nCouldn't open data/Ship.bmp"},
-        MissingAsset{"Ship2", {"Ship2.bmp"}, "Can't load image 5: \nCouldn't open data/Ship2.bmp"},
-        MissingAsset{
-            "Asteroid", {"Asteroid.bmp"}, "Can't load image 2: \nCouldn't open data/Asteroid.bmp"},
-        MissingAsset{"Bonus", {"Bonus.bmp"}, "Can't load image 4: \nCouldn't open data/Bonus.bmp"},
-        MissingAsset{"Ship2BeforeAsteroid",
-                     {"Asteroid.bmp", "Ship2.bmp"},
-                     "Can't load image 5: \nCouldn't open data/Ship2.bmp"}),
-    [](const ::testing::TestParamInfo<MissingAsset>& info) {
-        return std::string(info.param.name);
-    });
 
 } // namespace

@@ -1,5 +1,6 @@
-#include "app/display.h"
-#include "app/video_driver.h"
+#include "draw/display.h"
+#include "draw/video_driver.h"
+#include "policy/video_driver_accepted.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/window_identity.h"
+#include "desktop/window_identity.h"
 
-#include "app/display.h"
+#include "draw/display.h"
 #include "support/asset_folder.h"
 
 #include <SDL.h>

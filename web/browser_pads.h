@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/gamepad.h"
+#include "sdl/pad_reading.h"
 
 #include <vector>
 

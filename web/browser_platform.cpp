@@ -1,6 +1,9 @@
 #include "browser_platform.h"
 
-#include "app/frame_cap.h"
+#include "browser_pads.h"
+#include "policy/frame_cap.h"
+#include "sdl/sdl_platform.h"
+#include "sound_control.h"
 
 #include <emscripten.h>
 
@@ -55,13 +58,15 @@ void browserFlipScreen(SDL_Surface* screen) {
 
 } // namespace
 
-const Platform& browserPlatform() {
-    static const Platform binding{browserReadClockMs,
-                                  sdlPlatform().drainEvents,
-                                  sdlPlatform().heldKeys,
-                                  browserDelayMs,
-                                  browserFlipScreen,
-                                  sdlPlatform().playSound,
-                                  nullptr};
+Platform browserPlatform() {
+    SdlBindingParts parts;
+    parts.readPads = readBrowserPads;
+    // The browser lets the page's audio start at the first key press or click; the mute button
+    // shows the state.
+    parts.soundSwitched = showSoundSwitched;
+    Platform binding = setUpSdlBinding(parts);
+    binding.readClockMs = browserReadClockMs;
+    binding.delayMs = browserDelayMs;
+    binding.flipScreen = browserFlipScreen;
     return binding;
 }

@@ -1,21 +1,16 @@
-#include "app/sdl_entry.h"
-#include "app/sdl_pads.h"
-#include "app/sound.h"
-#include "browser_pads.h"
 #include "browser_platform.h"
-#include "sound_control.h"
+#include "policy/sound_setting.h"
+#include "sdl/sound.h"
+#include "shell/sdl_entry.h"
 
 #include <emscripten.h>
 
 #include <cstdlib>
 
-// The page's entry: the same start as on the desktop, with the browser's clock, pauses and
-// flip.
+// The page's entry: the same start as on the desktop, with the browser's clock, pauses, flip,
+// pads and mute button.
 int main(int argc, char* argv[]) {
-    setPlatform(browserPlatform());
-    setPadReader(readBrowserPads);
-    // The browser lets the page's audio start at the first key press or click.
-    connectSoundButton();
+    installPlatform(browserPlatform());
     openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
     runSdlMain(argc, argv);
     // Returning from main, or exit, would leave the page's runtime alive whenever a callback of

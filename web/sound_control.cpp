@@ -1,6 +1,6 @@
 #include "sound_control.h"
 
-#include "app/sound.h"
+#include "sdl/sound.h"
 
 #include <emscripten.h>
 
@@ -15,6 +15,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sternregen_toggle_sound() {
     toggleSound();
 }
 
-void connectSoundButton() {
-    setSoundSwitchedHook([](bool on) { sternregen_sound_switched(on ? 1 : 0); });
+void showSoundSwitched(bool on) {
+    sternregen_sound_switched(on ? 1 : 0);
 }

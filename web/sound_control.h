@@ -1,4 +1,5 @@
 #pragma once
 
-// Lets the page's mute button switch the sound as key M does, and show its state.
-void connectSoundButton();
+// Shows the sound's state on the page's mute button, whichever way it changed (the button or
+// key M): the SDL binding's soundSwitched.
+void showSoundSwitched(bool on);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/sprite.h"
-#include "app/text.h"
+#include "draw/sprite.h"
+#include "draw/text.h"
 #include "playfield/asteroid_field.h"
 #include "playfield/bonus.h"
 #include "playfield/game_clock.h"

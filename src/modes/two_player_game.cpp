@@ -1,8 +1,8 @@
 #include "modes/two_player_game.h"
 
-#include "app/display.h"
-#include "app/game_end.h"
-#include "app/platform.h"
+#include "draw/display.h"
+#include "modes/game_end.h"
+#include "platform/platform.h"
 #include "playfield/game_random.h"
 
 namespace {

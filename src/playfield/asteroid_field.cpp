@@ -1,6 +1,6 @@
 #include "playfield/asteroid_field.h"
 
-#include "app/display.h"
+#include "draw/display.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sprite.h"
+#include "draw/sprite.h"
 #include "playfield/game_random.h"
 #include "playfield/ship.h"
 

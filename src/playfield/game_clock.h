@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playfield/wrapping_ms.h"
+#include "platform/wrapping_ms.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "playfield/ship.h"
 
-#include "app/display.h"
+#include "draw/display.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sprite.h"
+#include "draw/sprite.h"
 #include "playfield/asteroid_field.h"
 
 #include <SDL.h>

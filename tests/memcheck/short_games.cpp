@@ -2,11 +2,11 @@
 // data/ folder on the scripted platform, made to run under valgrind's memcheck: every invalid
 // access and every block of ours that nothing points at any more shows up in its report.
 
-#include "app/display.h"
-#include "app/errors.h"
-#include "app/text.h"
+#include "draw/display.h"
+#include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "platform/errors.h"
 #include "support/scripted_platform.h"
 
 #include <SDL.h>

@@ -1,8 +1,8 @@
 #include "support/menu_resources.h"
 
-#include "app/display.h"
-#include "app/images.h"
-#include "app/text.h"
+#include "draw/display.h"
+#include "draw/images.h"
+#include "draw/text.h"
 
 #include <initializer_list>
 

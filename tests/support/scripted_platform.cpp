@@ -1,7 +1,7 @@
 #include "support/scripted_platform.h"
 
-#include "app/frame_cap.h"
-#include "playfield/wrapping_ms.h"
+#include "platform/wrapping_ms.h"
+#include "policy/frame_cap.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +21,7 @@ struct State {
     std::vector<bool> screenSaverHeldAtFlips;
     std::array<Uint8, SDLK_LAST> keyTable{};
     PadFold padFold;
+    Platform replaced{}; // put back when the script ends
 };
 
 State state;
@@ -101,6 +102,12 @@ void scriptedPlaySound(SoundEffect effect) {
     }
 }
 
+void scriptedPrepareDisplay() {
+    if (state.script.onPrepareDisplay) {
+        state.script.onPrepareDisplay();
+    }
+}
+
 void scriptedHoldScreenSaver(bool hold) {
     state.screenSaverHeld = hold;
 }
@@ -113,13 +120,14 @@ ScriptedPlatform::ScriptedPlatform(Script script) {
     state.nowUs = std::int64_t{script.startMs} * 1000;
     state.frameCap = makeFrameCap(script.maxFps);
     state.script = std::move(script);
-    setPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
-                         scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound,
-                         scriptedHoldScreenSaver});
+    state.replaced = installedPlatform();
+    installPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
+                             scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound,
+                             scriptedPrepareDisplay, scriptedHoldScreenSaver});
 }
 
 ScriptedPlatform::~ScriptedPlatform() {
-    setPlatform(sdlPlatform());
+    installPlatform(state.replaced);
 }
 
 std::int32_t ScriptedPlatform::nowMs() const {

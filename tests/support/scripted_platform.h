@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/gamepad.h"
-#include "app/platform.h"
+#include "platform/platform.h"
+#include "policy/gamepad.h"
 
 #include <SDL.h>
 
@@ -35,6 +35,8 @@ struct Script {
     std::function<std::vector<PadState>(std::int32_t nowMs)> pads;
     // Sees every effect the game starts, after it is recorded as a cue.
     std::function<void(SoundEffect)> onSound;
+    // Runs where the binding would settle what the display needs before it first opens.
+    std::function<void()> onPrepareDisplay;
 };
 
 // An effect started, in the frame that was being made: the number of flips before it.
@@ -46,7 +48,7 @@ struct Cue {
     }
 };
 
-// Installs the script as the platform; the destructor puts SDL back.
+// Installs the script as the platform; the destructor puts back the one it replaced.
 class ScriptedPlatform {
   public:
     explicit ScriptedPlatform(Script script);

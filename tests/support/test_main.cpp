@@ -1,3 +1,5 @@
+#include "sdl/sdl_platform.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
     // Real SDL surfaces without a window, unless the caller asks for a driver.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The desktop's binding, as the game has it before a test installs a script.
+    installPlatform(setUpSdlBinding(SdlBindingParts{}));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 #include "support/whole_program.h"
 
-#include "app/main_menu.h"
+#include "shell/main_menu.h"
 
 #include <iostream>
 

@@ -1,0 +1,53 @@
+#include "draw/display.h"
+
+#include "draw/display_mode.h"
+#include "draw/video_driver.h"
+#include "platform/errors.h"
+
+#include <cstdlib>
+
+namespace {
+
+void (*windowNamer)() = nullptr;
+
+} // namespace
+
+void setWindowNamer(void (*name)()) {
+    windowNamer = name;
+}
+
+SDL_Surface* openDisplay() {
+    if (SDL_Init(SDL_INIT_VIDEO) == -1 || !displayFound()) {
+        fatalError("Can't init SDL: \n");
+    }
+    std::atexit(SDL_Quit);
+    if (void (*name)() = windowNamer; name != nullptr) {
+        windowNamer = nullptr;
+        name();
+    }
+    if (currentDisplayMode() == DisplayMode::window) {
+        prepareWindowScale();
+    }
+    SDL_Surface* screen = SDL_SetVideoMode(screenWidth, screenHeight, screenBitsPerPixel,
+                                           videoModeFlags(currentDisplayMode()));
+    if (screen == nullptr) {
+        fatalError("Can't set VideoMode: \n");
+    }
+    clearScreen(screen);
+    return screen;
+}
+
+void clearScreen(SDL_Surface* screen) {
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+}
+
+void drawImage(SDL_Surface* screen, SDL_Surface* image, SDL_Rect& position) {
+    if (image == nullptr) {
+        return;
+    }
+    SDL_BlitSurface(image, nullptr, screen, &position);
+}
+
+void drawImageAt(SDL_Surface* screen, SDL_Surface* image, SDL_Rect position) {
+    drawImage(screen, image, position);
+}

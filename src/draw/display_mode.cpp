@@ -1,0 +1,64 @@
+#include "draw/display_mode.h"
+
+#include "draw/display.h"
+#include "platform/errors.h"
+#include "policy/window_scale.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// sdl12-compat sizes a plain window by this factor and scales the picture into it.
+constexpr const char* windowScalingVariable = "SDL12COMPAT_WINDOW_SCALING";
+
+DisplayMode chosen = DisplayMode::fullScreen;
+bool playerSetScale = std::getenv(windowScalingVariable) != nullptr;
+
+} // namespace
+
+void chooseDisplayMode(DisplayMode mode) {
+    chosen = mode;
+}
+
+DisplayMode currentDisplayMode() {
+    return chosen;
+}
+
+Uint32 videoModeFlags(DisplayMode mode) {
+    const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
+    return mode == DisplayMode::fullScreen ? flags | SDL_FULLSCREEN : flags;
+}
+
+double prepareWindowScale() {
+    if (playerSetScale) {
+        return std::atof(std::getenv(windowScalingVariable));
+    }
+    // The largest full-screen mode is the desktop's own size, before a mode is set and after.
+    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN | SDL_HWSURFACE);
+    const bool known = modes != nullptr && modes != reinterpret_cast<SDL_Rect**>(-1);
+    const double scale =
+        known ? windowScale(modes[0]->w, modes[0]->h, screenWidth, screenHeight) : 1.0;
+    char value[32];
+    std::snprintf(value, sizeof value, "%.4f", scale);
+    setenv(windowScalingVariable, value, 1);
+    return scale;
+}
+
+void toggleDisplayMode() {
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (screen == nullptr || SDL_WM_ToggleFullScreen(screen) == 0) {
+        return;
+    }
+    chosen = (screen->flags & SDL_FULLSCREEN) != 0 ? DisplayMode::fullScreen : DisplayMode::window;
+    // Back from the whole screen the window has the picture's own size, too large for a small
+    // desktop. Only a new video mode scales it, and only sdl12-compat (which reports 1.2.50 and
+    // later) keeps the one surface through it that every screen holds; the next frame redraws it.
+    const SDL_version* sdl = SDL_Linked_Version();
+    const bool keepsSurface = sdl->major == 1 && sdl->minor == 2 && sdl->patch >= 50;
+    if (chosen == DisplayMode::window && keepsSurface && prepareWindowScale() != 1.0 &&
+        SDL_SetVideoMode(screenWidth, screenHeight, screenBitsPerPixel,
+                         videoModeFlags(DisplayMode::window)) != screen) {
+        fatalError("Can't set VideoMode: \n");
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <SDL.h>
+
+// A window or the whole screen. The player chooses at start (--window) and may switch at any
+// moment with Alt+Enter; every later opening of the display keeps the current choice.
+enum class DisplayMode { fullScreen, window };
+
+void chooseDisplayMode(DisplayMode mode);
+DisplayMode currentDisplayMode();
+
+// The flags openDisplay gives SDL_SetVideoMode for the mode.
+Uint32 videoModeFlags(DisplayMode mode);
+
+// Before a window is opened: asks SDL to scale it to fit the desktop, unless the player chose a
+// scale of their own. Gives the scale that is then in force.
+double prepareWindowScale();
+
+// Switches the open display between a window and the whole screen in place, so that every
+// screen goes on drawing on the surface it holds, and fits a window to the desktop. Where the
+// switch fails, the mode stays.
+void toggleDisplayMode();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/sound_effect.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// The seam between the screens and the outside world while they run: the clock, the event
+// queue, the held keys, pauses, the flip, sound, and the last word before the display first
+// opens. Everything a game reads from outside comes through it, so a game fed the same readings
+// draws the same frames. A binding fills the record: the SDL binding (src/sdl) on the desktop,
+// the browser's (web/) in the page, a script in the tests.
+//
+// What does not go through it is SDL 1.2 itself: the screens open the display, draw, render
+// text and load images with SDL's own calls (src/draw), since the rules take their hit boxes
+// from the areas those calls covered.
+struct Platform {
+    std::int32_t (*readClockMs)();  // wall-clock milliseconds since the process started
+    bool (*drainEvents)();          // takes every pending event; true if one was a quit request
+    const Uint8* (*heldKeys)();     // the live table of held keys by SDLKey; drainEvents updates it
+    void (*delayMs)(std::uint32_t); // sleeps
+    void (*flipScreen)(SDL_Surface*); // shows the finished frame
+    void (*playSound)(SoundEffect);   // starts an effect and returns at once; null: silent
+    void (*prepareDisplay)();         // once, before the display first opens; null: nothing
+    // True while a game runs, false in the menu: a player with a pad alone sends no input the
+    // desktop sees, so the screen saver is held off then. Null: nothing is switched.
+    void (*holdScreenSaver)(bool hold);
+};
+
+// Puts the binding in place for every later call; the record is copied.
+void installPlatform(const Platform& platform);
+const Platform& installedPlatform();
+
+std::int32_t readClockMs();
+bool drainEvents();
+const Uint8* heldKeys();
+void delayMs(std::uint32_t ms);
+void flipScreen(SDL_Surface* screen);
+void playSound(SoundEffect effect);
+void prepareDisplay();
+void holdScreenSaver(bool hold);

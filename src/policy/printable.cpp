@@ -1,0 +1,31 @@
+#include "policy/printable.h"
+
+#include <cstdio>
+#include <string_view>
+
+std::string printableExcerpt(const char* text, std::size_t maxChars) {
+    constexpr std::size_t ellipsis = 3;
+    std::string shown;
+    std::size_t lastFitWithEllipsis = 0;
+    for (const char* at = text; *at != '\0'; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        char piece[5] = {static_cast<char>(byte), '\0'};
+        if (byte < 0x20 || byte > 0x7E) {
+            std::snprintf(piece, sizeof piece, "\\x%02x", byte);
+        } else if (byte == '\\' || byte == '"') {
+            piece[0] = '\\';
+            piece[1] = static_cast<char>(byte);
+            piece[2] = '\0';
+        }
+        const std::string_view next(piece);
+        if (shown.size() + next.size() > maxChars) {
+            shown.resize(lastFitWithEllipsis);
+            return shown + "...";
+        }
+        shown += next;
+        if (shown.size() + ellipsis <= maxChars) {
+            lastFitWithEllipsis = shown.size();
+        }
+    }
+    return shown;
+}

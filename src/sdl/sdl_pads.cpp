@@ -1,0 +1,118 @@
+#include "sdl/sdl_pads.h"
+
+#include "sdl/pad_reading.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+// SDL 1.2 learns of pads only when its joystick subsystem starts, so the list is taken afresh
+// whenever every pad has lain still for a while: soon enough that a pad plugged in at the menu
+// works in the next game, and never while a pad is held, which would drop out for a moment. A
+// pad pulled out reads as centred with nothing pressed until then: its directions are released
+// at once. A fresh list numbers the pads anew, so the pads stay where they are in a match for
+// as long as someone steers.
+
+namespace {
+
+// About two seconds at 60 frames a second.
+constexpr int stillDrainsBeforeScan = 120;
+
+// The layout sdl12-compat gives every pad when SDL12COMPAT_USE_GAME_CONTROLLERS is on: SDL 2's
+// game-controller axes and buttons, the d-pad as buttons.
+constexpr PadLayout controllerLayout{
+    0,  1,  -1,     // left stick x and y; no hat
+    11, 12, 14, 13, // d-pad up, down, right, left
+    6,  4,          // Start, Back
+    0,  1,  3,      // the bottom, right and top face buttons (A, B, Y) for 1, 2 and 3
+};
+
+// Any other joystick: its first two axes and its first hat steer; its buttons have no known
+// meaning.
+constexpr PadLayout rawLayout{0, 1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// As sdl12-compat reads its boolean settings.
+bool padsAreControllers() {
+    const char* value = std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0 &&
+           strcasecmp(value, "false") != 0;
+}
+
+struct DesktopPads {
+    bool started = false; // the joystick subsystem, by this binding
+    std::vector<SDL_Joystick*> joysticks;
+    PadLayout layout = rawLayout;
+    int stillDrains = stillDrainsBeforeScan;
+};
+
+DesktopPads desktop;
+
+struct Fold {
+    PadReader reader;
+    std::vector<PadState> states;
+    PadFold fold;
+    std::array<Uint8, SDLK_LAST> table{};
+};
+
+void scan() {
+    desktop.joysticks.clear();
+    desktop.stillDrains = 0;
+    if (desktop.started) {
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+    // Without a joystick subsystem the game simply has no pads.
+    desktop.started = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    if (!desktop.started) {
+        return;
+    }
+    // The drain reads the pads' state itself; their events would only crowd the queue, which
+    // holds the key presses too, during the pause at a game's end.
+    SDL_JoystickEventState(SDL_IGNORE);
+    desktop.layout = padsAreControllers() ? controllerLayout : rawLayout;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {
+            desktop.joysticks.push_back(joystick);
+        }
+    }
+}
+
+bool anyPadInUse(const std::vector<PadState>& pads) {
+    std::array<Uint8, SDLK_LAST> none{};
+    std::array<Uint8, SDLK_LAST> held{};
+    PadFold fold;
+    foldPads(none.data(), pads, fold, held.data());
+    return held != none;
+}
+
+void readDesktopPads(std::vector<PadState>& pads) {
+    desktop.stillDrains = anyPadInUse(pads) ? 0 : desktop.stillDrains + 1;
+    if (desktop.stillDrains >= stillDrainsBeforeScan) {
+        scan();
+    }
+    if (!desktop.joysticks.empty()) {
+        SDL_JoystickUpdate();
+    }
+    pads.clear();
+    for (SDL_Joystick* joystick : desktop.joysticks) {
+        pads.push_back(readPad(joystick, desktop.layout));
+    }
+}
+
+Fold fold{readDesktopPads, {}, {}, {}};
+
+} // namespace
+
+void foldPadsIntoKeys() {
+    fold.reader(fold.states);
+    foldPads(SDL_GetKeyState(nullptr), fold.states, fold.fold, fold.table.data());
+}
+
+const Uint8* heldKeysWithPads() {
+    return fold.table.data();
+}
+
+void usePadReader(PadReader reader) {
+    fold.reader = reader != nullptr ? reader : readDesktopPads;
+}

@@ -1,0 +1,83 @@
+#include "sdl/sdl_platform.h"
+
+#include "draw/display_mode.h"
+#include "platform/wrapping_ms.h"
+#include "policy/toggle_keys.h"
+#include "sdl/sound.h"
+#include "sdl/termination.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const auto processStart = std::chrono::steady_clock::now();
+
+std::int32_t sdlReadClockMs() {
+    const auto elapsed = std::chrono::steady_clock::now() - processStart;
+    // The 64-bit count wraps into the 32-bit counter the game reads, modulo 2^32.
+    return wrappedMs(static_cast<std::int64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+}
+
+bool sdlDrainEvents() {
+    endIfTerminated();
+    bool quitRequested = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            quitRequested = true;
+        }
+        if (isDisplayModeToggle(event)) {
+            toggleDisplayMode();
+        }
+        if (isSoundToggle(event)) {
+            toggleSound();
+        }
+    }
+    foldPadsIntoKeys();
+    return quitRequested;
+}
+
+const Uint8* sdlHeldKeys() {
+    return heldKeysWithPads();
+}
+
+void sdlDelayMs(std::uint32_t ms) {
+    sleepUnlessTerminated(ms);
+}
+
+std::int64_t steadyNowUs() {
+    const auto elapsed = std::chrono::steady_clock::now() - processStart;
+    return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+}
+
+void steadySleepUs(std::int64_t us) {
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
+FrameCap frameCap = makeFrameCap(defaultMaxFps);
+
+void sdlFlipScreen(SDL_Surface* screen) {
+    SDL_Flip(screen);
+    waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
+}
+
+Platform binding{sdlReadClockMs, sdlDrainEvents,  sdlHeldKeys, sdlDelayMs,
+                 sdlFlipScreen,  playLoadedSound, nullptr,     nullptr};
+
+} // namespace
+
+const Platform& setUpSdlBinding(const SdlBindingParts& parts) {
+    usePadReader(parts.readPads);
+    setSoundSwitchedHook(parts.soundSwitched);
+    watchDisplay(parts.checkDisplay);
+    frameCap = makeFrameCap(parts.maxFps);
+    binding.prepareDisplay = parts.prepareDisplay;
+    binding.holdScreenSaver = parts.holdScreenSaver;
+    return binding;
+}
+
+const Platform& sdlPlatform() {
+    return binding;
+}

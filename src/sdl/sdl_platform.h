@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "policy/frame_cap.h"
+#include "sdl/sdl_pads.h"
+
+// The SDL binding of the platform seam: SDL's event queue and held keys with the pads folded
+// in, a steady wall clock, sleeps that end the program on a signal, a flip held to the frame
+// cap, and the mixer's effects. The desktop installs it as it is; the page keeps its events,
+// keys and sound and brings its own clock, pauses and flip.
+
+// What a build brings to the binding beside SDL itself.
+struct SdlBindingParts {
+    PadReader readPads = nullptr;             // null: SDL's joysticks
+    void (*soundSwitched)(bool on) = nullptr; // told of every switch of the sound; null: nobody
+    void (*checkDisplay)() = nullptr;         // at every drain and sleep slice; null: nothing
+    void (*prepareDisplay)() = nullptr;       // the record's prepareDisplay
+    // The record's holdScreenSaver: SDL 1.2 has no call for it, so the build brings one.
+    void (*holdScreenSaver)(bool hold) = nullptr;
+    int maxFps = defaultMaxFps; // the flip's cap; 0: none
+};
+
+// Sets the binding up with the parts and gives its record, ready for installPlatform.
+const Platform& setUpSdlBinding(const SdlBindingParts& parts);
+// The record as last set up.
+const Platform& sdlPlatform();

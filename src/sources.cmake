@@ -1,6 +1,7 @@
 # The game's sources apart from the process entry, for the desktop build and the browser
 # build alike, by layer (ARCHITECTURE.md). Paths are relative to this folder.
 set(STERNREGEN_GAME_SOURCES
+    policy/focus_watch.cpp
     policy/frame_cap.cpp
     policy/gamepad.cpp
     policy/printable.cpp
@@ -24,6 +25,7 @@ set(STERNREGEN_GAME_SOURCES
     playfield/game_random.cpp
     playfield/ship.cpp
     modes/game_end.cpp
+    modes/game_pause.cpp
     modes/single_player_game.cpp
     modes/two_player_game.cpp
     shell/command_line.cpp

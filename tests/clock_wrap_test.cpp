@@ -41,6 +41,28 @@ TEST(WrappingMs, ElapsedTimeIsTheDistanceModuloTheCountersRange) {
     }
 }
 
+TEST(WrappingMs, APauseLeavesItsLengthOutOfTheGamesTimeAcrossTheWrap) {
+    const struct {
+        std::int32_t startMs;
+        std::int32_t stopMs;
+        std::int32_t resumeMs;
+    } cases[] = {
+        {1000, 2500, 12500},                           // no wrap
+        {newest - 2000, newest - 500, oldest + 9499},  // the wrap inside the pause
+        {newest - 100, oldest + 1399, oldest + 11399}, // the wrap before it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.startMs << ", paused " << c.stopMs << " to " << c.resumeMs);
+        GameClock clock;
+        clock.start(c.startMs);
+        clock.stop(c.stopMs);
+        clock.resume(c.resumeMs);
+        EXPECT_EQ(clock.elapsedMs(c.resumeMs), 1500);
+        EXPECT_EQ(clock.elapsedMs(wrappedMs(std::int64_t{c.resumeMs} + 30)), 1530);
+    }
+}
+
 TEST(WrappingMs, A64BitCountKeepsItsLow32Bits) {
     const struct {
         std::int64_t count;

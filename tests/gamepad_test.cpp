@@ -16,6 +16,7 @@ std::string heldNames(const KeyTable& table) {
         {SDLK_UP, "up"},      {SDLK_DOWN, "down"}, {SDLK_RIGHT, "right"}, {SDLK_LEFT, "left"},
         {SDLK_w, "w"},        {SDLK_s, "s"},       {SDLK_d, "d"},         {SDLK_a, "a"},
         {SDLK_ESCAPE, "esc"}, {SDLK_1, "1"},       {SDLK_2, "2"},         {SDLK_3, "3"},
+        {SDLK_p, "p"},
     };
     std::string held;
     for (const auto& [key, name] : names) {
@@ -92,7 +93,7 @@ TEST(GamepadTest, OnePadHoldsTheKeysOfItsControls) {
          }(),
          "right left"},
         {"Start or Back", start, "esc"},
-        {"menu buttons", menu, "1 3"},
+        {"menu buttons, the one for 1 also pausing", menu, "1 3 p"},
     };
     for (const OnePadCase& c : cases) {
         PadFold state;
@@ -144,7 +145,7 @@ TEST(GamepadTest, AfterKeyOneEveryPadSteersTheSinglePlayerShip) {
         {"the choice lasts", {}, {stick(0, 0), down}, "down s"},
         {"button 2 of the second pad", {}, {PadState{}, button2}, "2"},
         {"two players again", {}, {right, down}, "right s"},
-        {"button 1 of the first pad", {}, {button1, PadState{}}, "1"},
+        {"button 1 of the first pad", {}, {button1, PadState{}}, "1 p"},
         {"the second pad steers the single ship", {}, {PadState{}, right}, "right d"},
         {"1 and 2 pressed at once: two players",
          keysHeld({SDLK_1, SDLK_2}),

@@ -78,7 +78,7 @@ TEST(Termination, ASignalThatTheParentIgnoresStaysIgnored) {
             startLikeTheProgram();
             std::raise(SIGINT);
             sdlPlatform().delayMs(1);
-            const bool quit = sdlPlatform().drainEvents();
+            const bool quit = sdlPlatform().drainEvents().quitRequested;
             std::exit(quit ? 2 : 3);
         },
         ::testing::ExitedWithCode(3), "");

@@ -28,6 +28,21 @@ mergeInto(LibraryManager.library, {
   $pageVisibility__postset:
     "document.addEventListener('visibilitychange', pageVisibility.update); pageVisibility.update();",
 
+  // The player leaving the page: its window losing the focus or its tab hidden. A page that
+  // starts hidden or without the focus has not been left.
+  $pageLeft: { left: false },
+  $pageLeft__postset:
+    "window.addEventListener('blur', function() { pageLeft.left = true; });" +
+    "document.addEventListener('visibilitychange', function() {" +
+    "  if (document.hidden) pageLeft.left = true;" +
+    "});",
+  sternregen_take_page_left__deps: ['$pageLeft'],
+  sternregen_take_page_left: function() {
+    var left = pageLeft.left;
+    pageLeft.left = false;
+    return left;
+  },
+
   sternregen_hidden_ms__deps: ['$pageVisibility'],
   sternregen_hidden_ms: function() {
     return pageVisibility.totalHiddenMs();

@@ -15,6 +15,9 @@
 extern "C" void sternregen_wait_for_animation_frame();
 // How long the page has been hidden since the program started, in milliseconds.
 extern "C" double sternregen_hidden_ms();
+// Whether the player has left the page (its window lost the focus, its tab hidden) since the
+// last call.
+extern "C" bool sternregen_take_page_left();
 
 namespace {
 
@@ -24,6 +27,14 @@ const double programStartMs = emscripten_get_now();
 // still with the page and go on where they stopped.
 double gameNowMs() {
     return emscripten_get_now() - programStartMs - sternregen_hidden_ms();
+}
+
+// SDL's emulation reports the page's focus in events that SDL 1.2 does not know; the page tells
+// it instead.
+DrainedEvents browserDrainEvents() {
+    DrainedEvents drained = sdlPlatform().drainEvents();
+    drained.focusLost = drained.focusLost || sternregen_take_page_left();
+    return drained;
 }
 
 std::int32_t browserReadClockMs() {
@@ -66,6 +77,7 @@ Platform browserPlatform() {
     parts.soundSwitched = showSoundSwitched;
     Platform binding = setUpSdlBinding(parts);
     binding.readClockMs = browserReadClockMs;
+    binding.drainEvents = browserDrainEvents;
     binding.delayMs = browserDelayMs;
     binding.flipScreen = browserFlipScreen;
     return binding;

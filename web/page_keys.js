@@ -7,13 +7,13 @@ var pageKeys = {
     { code: 39, name: 'ArrowRight' }, { code: 40, name: 'ArrowDown' },
     { code: 87, name: 'W' }, { code: 65, name: 'A' }, { code: 83, name: 'S' }, { code: 68, name: 'D' },
     { code: 49, name: '1' }, { code: 50, name: '2' }, { code: 51, name: '3' },
-    { code: 27, name: 'Escape' }, { code: 77, name: 'M' },
+    { code: 27, name: 'Escape' }, { code: 77, name: 'M' }, { code: 80, name: 'P' },
   ],
 
   lines: {
     loading: 'Das Spiel lädt …',
     running: 'Menü: 1, 2, 3 (Pad: A, B, Y) · Spieler 1: Pfeiltasten, Pad 1 · ' +
-      'Spieler 2: W, A, S, D, Pad 2 · Esc (Pad: Start): Menü',
+      'Spieler 2: W, A, S, D, Pad 2 · P: Pause · Esc (Pad: Start): Menü',
     ended: 'Enter, 1, 2 oder 3: neu starten',
     failed: 'F5: neu laden',
   },

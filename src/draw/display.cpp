@@ -9,6 +9,7 @@
 namespace {
 
 void (*windowNamer)() = nullptr;
+int changesByGame = 0;
 
 } // namespace
 
@@ -33,8 +34,17 @@ SDL_Surface* openDisplay() {
     if (screen == nullptr) {
         fatalError("Can't set VideoMode: \n");
     }
+    countDisplayChangeByGame();
     clearScreen(screen);
     return screen;
+}
+
+int displayChangesByGame() {
+    return changesByGame;
+}
+
+void countDisplayChangeByGame() {
+    ++changesByGame;
 }
 
 void clearScreen(SDL_Surface* screen) {

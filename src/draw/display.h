@@ -17,6 +17,11 @@ SDL_Surface* openDisplay();
 // namer (headless, in the browser) nothing happens.
 void setWindowNamer(void (*name)());
 
+// How often the game has opened or switched the display itself, so far. A binding tells the
+// focus changes these cause from the player's by it.
+int displayChangesByGame();
+void countDisplayChangeByGame();
+
 void clearScreen(SDL_Surface* screen);
 
 // Blits the whole image with its top-left corner at position's x and y. Afterwards position

@@ -50,6 +50,7 @@ void toggleDisplayMode() {
     if (screen == nullptr || SDL_WM_ToggleFullScreen(screen) == 0) {
         return;
     }
+    countDisplayChangeByGame();
     chosen = (screen->flags & SDL_FULLSCREEN) != 0 ? DisplayMode::fullScreen : DisplayMode::window;
     // Back from the whole screen the window has the picture's own size, too large for a small
     // desktop. Only a new video mode scales it, and only sdl12-compat (which reports 1.2.50 and

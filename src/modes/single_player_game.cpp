@@ -17,6 +17,16 @@ SDL_Rect explosionPosition(const Ship& ship) {
                     static_cast<Sint16>(ship.y - ship.sprite.height / 2), 0, 0};
 }
 
+// Later images cover earlier ones.
+void drawPlayField(SinglePlayerGameState& game) {
+    clearScreen(game.screen);
+    draw(game.asteroids, game.screen);
+    drawBonus(game.bonus, game.bonusSprite, game.screen);
+    drawShip(game.ship, game.screen);
+    drawImageAt(game.screen, game.scoreLabel.surface, scoreLabelPosition);
+    drawImageAt(game.screen, game.scoreText.surface, scoreTextPosition);
+}
+
 } // namespace
 
 void startSinglePlayerGame(SinglePlayerGameState& game) {
@@ -46,7 +56,8 @@ void startSinglePlayerGame(SinglePlayerGameState& game) {
 
 void playSinglePlayerFrame(SinglePlayerGameState& game) {
     // A quit request ends the game, not the program: the menu comes back afterwards.
-    if (drainEvents()) {
+    const DrainedEvents events = drainEvents();
+    if (events.quitRequested) {
         game.finished = true;
     }
 
@@ -55,6 +66,15 @@ void playSinglePlayerFrame(SinglePlayerGameState& game) {
     if (keys[SDLK_ESCAPE]) {
         game.finished = true;
         game.leftByEscape = true;
+    }
+
+    // A paused frame runs no rule: it shows the field as it stands, with the word over it.
+    // Drawing the field again writes the same covered areas back into the hit boxes.
+    if (pausedFrame(game.pause, game.clock, events, keys)) {
+        drawPlayField(game);
+        drawPause(game.pause, game.screen, game.finished);
+        flipScreen(game.screen);
+        return;
     }
 
     moveShip(game.ship, keys, arrowKeys);
@@ -100,13 +120,7 @@ void playSinglePlayerFrame(SinglePlayerGameState& game) {
         playSound(SoundEffect::bonusCatch);
     }
 
-    // Later images cover earlier ones.
-    clearScreen(game.screen);
-    draw(game.asteroids, game.screen);
-    drawBonus(game.bonus, game.bonusSprite, game.screen);
-    drawShip(game.ship, game.screen);
-    drawImageAt(game.screen, game.scoreLabel.surface, scoreLabelPosition);
-    drawImageAt(game.screen, game.scoreText.surface, scoreTextPosition);
+    drawPlayField(game);
     flipScreen(game.screen);
 }
 
@@ -127,6 +141,7 @@ void endSinglePlayerGame(SinglePlayerGameState& game) {
     // The next game opens its own fonts.
     closeGameFont(game.gameOverFont);
     closeGameFont(game.hudFont);
+    releasePause(game.pause);
 }
 
 void SinglePlayerGame() {

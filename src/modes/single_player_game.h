@@ -2,6 +2,7 @@
 
 #include "draw/sprite.h"
 #include "draw/text.h"
+#include "modes/game_pause.h"
 #include "playfield/asteroid_field.h"
 #include "playfield/bonus.h"
 #include "playfield/game_clock.h"
@@ -36,6 +37,7 @@ struct SinglePlayerGameState {
     IntervalTimer speedUpTimer = singlePlayer::speedUpTimer;
     IntervalTimer bonusTimer = singlePlayer::bonusTimer;
     bool graceActive = true;
+    GamePause pause;
 
     std::int32_t score = 0;
     NumberBuffer scoreBuffer{};

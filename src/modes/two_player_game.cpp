@@ -46,6 +46,21 @@ void soundWhenContactBegins(bool& wasInContact, bool inContact, SoundEffect effe
     wasInContact = inContact;
 }
 
+void drawPlayField(TwoPlayerGameState& game) {
+    const Hud& hud = game.hud;
+    clearScreen(game.screen);
+    draw(game.asteroids, game.screen);
+    drawBonus(game.bonus, game.bonusSprite, game.screen);
+    drawShip(game.ship1, game.screen);
+    drawShip(game.ship2, game.screen);
+    drawImageAt(game.screen, hud.score1Label.surface, score1LabelAt);
+    drawImageAt(game.screen, hud.score1Text.surface, score1TextAt);
+    drawImageAt(game.screen, hud.score2Label.surface, score2LabelAt);
+    drawImageAt(game.screen, hud.score2Text.surface, score2TextAt);
+    drawImageAt(game.screen, hud.timeLabel.surface, timeLabelAt);
+    drawImageAt(game.screen, hud.timeText.surface, timeTextAt);
+}
+
 } // namespace
 
 ShipEdges shipEdges(const Ship& ship) {
@@ -110,12 +125,21 @@ void startTwoPlayerGame(TwoPlayerGameState& game) {
 
 void playTwoPlayerFrame(TwoPlayerGameState& game) {
     // A quit request ends the match, not the program.
-    if (drainEvents()) {
+    const DrainedEvents events = drainEvents();
+    if (events.quitRequested) {
         game.finished = true;
     }
     const Uint8* keys = heldKeys();
     if (keys[SDLK_ESCAPE]) {
         game.finished = true;
+    }
+    // A paused frame runs no rule: it shows the field as it stands, with the word over it.
+    // Drawing the field again writes the same covered areas back into the hit boxes.
+    if (pausedFrame(game.pause, game.clock, events, keys)) {
+        drawPlayField(game);
+        drawPause(game.pause, game.screen, game.finished);
+        flipScreen(game.screen);
+        return;
     }
     moveShip(game.ship1, keys, arrowKeys);
     moveShip(game.ship2, keys, wsdaKeys);
@@ -186,17 +210,7 @@ void playTwoPlayerFrame(TwoPlayerGameState& game) {
     soundWhenContactBegins(game.ship1TouchedBonus, ship1Catches, SoundEffect::bonusCatch);
     soundWhenContactBegins(game.ship2TouchedBonus, ship2Catches, SoundEffect::bonusCatch);
 
-    clearScreen(game.screen);
-    draw(game.asteroids, game.screen);
-    drawBonus(game.bonus, game.bonusSprite, game.screen);
-    drawShip(game.ship1, game.screen);
-    drawShip(game.ship2, game.screen);
-    drawImageAt(game.screen, hud.score1Label.surface, score1LabelAt);
-    drawImageAt(game.screen, hud.score1Text.surface, score1TextAt);
-    drawImageAt(game.screen, hud.score2Label.surface, score2LabelAt);
-    drawImageAt(game.screen, hud.score2Text.surface, score2TextAt);
-    drawImageAt(game.screen, hud.timeLabel.surface, timeLabelAt);
-    drawImageAt(game.screen, hud.timeText.surface, timeTextAt);
+    drawPlayField(game);
     flipScreen(game.screen);
 }
 
@@ -213,6 +227,7 @@ void endTwoPlayerGame(TwoPlayerGameState& game) {
              &hud.timeText, &hud.winnerText});
     closeGameFont(game.font);
     game.font = nullptr;
+    releasePause(game.pause);
 }
 
 void TwoPlayerGame() {

@@ -2,6 +2,7 @@
 
 #include "draw/sprite.h"
 #include "draw/text.h"
+#include "modes/game_pause.h"
 #include "playfield/asteroid_field.h"
 #include "playfield/bonus.h"
 #include "playfield/game_clock.h"
@@ -73,6 +74,7 @@ struct TwoPlayerGameState {
     IntervalTimer bonusTimer = twoPlayer::bonusTimer;
     std::int32_t frameMs = 0;
     bool graceActive = true;
+    GamePause pause;
     std::int32_t score1 = 0;
     std::int32_t score2 = 0;
     std::int32_t timeLeft = countdownStart;

@@ -17,7 +17,7 @@ const Platform& installedPlatform() {
 std::int32_t readClockMs() {
     return current.readClockMs();
 }
-bool drainEvents() {
+DrainedEvents drainEvents() {
     return current.drainEvents();
 }
 const Uint8* heldKeys() {

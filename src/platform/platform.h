@@ -6,6 +6,14 @@
 
 #include <cstdint>
 
+// What one drain of the event queue found.
+struct DrainedEvents {
+    bool quitRequested = false;
+    // The window lost the keyboard or was minimised, after it had the keyboard: the player has
+    // gone elsewhere. A change of the display that the game makes itself never counts.
+    bool focusLost = false;
+};
+
 // The seam between the screens and the outside world while they run: the clock, the event
 // queue, the held keys, pauses, the flip, sound, and the last word before the display first
 // opens. Everything a game reads from outside comes through it, so a game fed the same readings
@@ -17,7 +25,7 @@
 // from the areas those calls covered.
 struct Platform {
     std::int32_t (*readClockMs)();  // wall-clock milliseconds since the process started
-    bool (*drainEvents)();          // takes every pending event; true if one was a quit request
+    DrainedEvents (*drainEvents)(); // takes every pending event
     const Uint8* (*heldKeys)();     // the live table of held keys by SDLKey; drainEvents updates it
     void (*delayMs)(std::uint32_t); // sleeps
     void (*flipScreen)(SDL_Surface*); // shows the finished frame
@@ -33,7 +41,7 @@ void installPlatform(const Platform& platform);
 const Platform& installedPlatform();
 
 std::int32_t readClockMs();
-bool drainEvents();
+DrainedEvents drainEvents();
 const Uint8* heldKeys();
 void delayMs(std::uint32_t ms);
 void flipScreen(SDL_Surface* screen);

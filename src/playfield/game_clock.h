@@ -6,13 +6,21 @@
 #include <limits>
 
 // A game's own time. The readings come from the caller, so a frame can be replayed; a game
-// running while the millisecond counter wraps counts on as any other.
+// running while the millisecond counter wraps counts on as any other. While the game is paused
+// its time stands still: resuming moves the start on by the length of the pause, so every
+// timer, the grace period and the countdown go on from where they stood.
 struct GameClock {
     std::int32_t startMs = 0;
+    std::int32_t stoppedAtMs = 0;
 
     void start(std::int32_t clockReading) { startMs = clockReading; }
     std::int32_t elapsedMs(std::int32_t clockReading) const {
         return msBetween(startMs, clockReading);
+    }
+    void stop(std::int32_t clockReading) { stoppedAtMs = clockReading; }
+    void resume(std::int32_t clockReading) {
+        startMs =
+            wrappedMs(static_cast<std::int64_t>(startMs) + msBetween(stoppedAtMs, clockReading));
     }
 };
 

@@ -48,6 +48,7 @@ void foldPads(const Uint8* keyboard, const std::vector<PadState>& pads, PadFold&
     for (const PadState& pad : pads) {
         table[SDLK_ESCAPE] |= pad.escape;
         table[SDLK_1] |= pad.menu1;
+        table[SDLK_p] |= pad.menu1; // in a game, the face button pauses and resumes
         table[SDLK_2] |= pad.menu2;
         table[SDLK_3] |= pad.menu3;
     }

@@ -36,7 +36,8 @@ struct PadFold {
 };
 
 // Sets table (SDLK_LAST entries) to the keyboard's held keys with the pads' added: a pad's
-// direction holds its ship's key, Start or Back holds Escape, the menu buttons hold 1, 2 and 3.
+// direction holds its ship's key, Start or Back holds Escape, the menu buttons hold 1, 2 and 3,
+// and the one for 1 holds P as well.
 // A key held both ways is held once, as two held keys of one ship were before.
 void foldPads(const Uint8* keyboard, const std::vector<PadState>& pads, PadFold& fold,
               Uint8* table);

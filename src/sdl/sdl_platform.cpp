@@ -1,7 +1,9 @@
 #include "sdl/sdl_platform.h"
 
+#include "draw/display.h"
 #include "draw/display_mode.h"
 #include "platform/wrapping_ms.h"
+#include "policy/focus_watch.h"
 #include "policy/toggle_keys.h"
 #include "sdl/sound.h"
 #include "sdl/termination.h"
@@ -20,23 +22,45 @@ std::int32_t sdlReadClockMs() {
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
 }
 
-bool sdlDrainEvents() {
+// The player leaving the window. What the game's own openings and switches of the display do
+// to the focus is not the player's doing; the watch learns of them from the display's count.
+FocusWatch focusWatch;
+int displayChangesSeen = 0;
+
+std::int64_t steadyNowMs() {
+    const auto elapsed = std::chrono::steady_clock::now() - processStart;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+}
+
+void noteDisplayChangesByGame() {
+    if (displayChangesByGame() != displayChangesSeen) {
+        displayChangesSeen = displayChangesByGame();
+        displayChangedByGame(focusWatch, steadyNowMs());
+    }
+}
+
+DrainedEvents sdlDrainEvents() {
     endIfTerminated();
-    bool quitRequested = false;
+    noteDisplayChangesByGame();
+    DrainedEvents drained;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
-            quitRequested = true;
+            drained.quitRequested = true;
+        }
+        if (focusLostBy(focusWatch, event, steadyNowMs())) {
+            drained.focusLost = true;
         }
         if (isDisplayModeToggle(event)) {
             toggleDisplayMode();
+            noteDisplayChangesByGame();
         }
         if (isSoundToggle(event)) {
             toggleSound();
         }
     }
     foldPadsIntoKeys();
-    return quitRequested;
+    return drained;
 }
 
 const Uint8* sdlHeldKeys() {

@@ -43,7 +43,7 @@ void MainMenu() {
     openDisplay();
 
     while (!finished) {
-        if (drainEvents()) {
+        if (drainEvents().quitRequested) {
             finished = true;
         }
         // Each key is tested on its own against the live table, which a game that has just

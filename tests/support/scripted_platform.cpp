@@ -15,6 +15,7 @@ struct State {
     int flips = 0;
     int clockReads = 0;
     std::size_t nextQuit = 0;
+    std::size_t nextFocusLoss = 0;
     std::vector<std::uint32_t> pauses;
     std::vector<Cue> cues;
     bool screenSaverHeld = false;
@@ -52,7 +53,17 @@ std::int32_t scriptedReadClockMs() {
     return reading;
 }
 
-bool scriptedDrainEvents() {
+// Whether a moment of the sorted list has come since the last drain.
+bool delivered(const std::vector<std::int32_t>& moments, std::size_t& next) {
+    bool any = false;
+    while (next < moments.size() && moments[next] <= virtualNowMs()) {
+        any = true;
+        ++next;
+    }
+    return any;
+}
+
+DrainedEvents scriptedDrainEvents() {
     state.keyTable.fill(0);
     for (const KeyHold& hold : state.script.keys) {
         if (hold.fromMs <= virtualNowMs() && virtualNowMs() < hold.untilMs) {
@@ -67,13 +78,10 @@ bool scriptedDrainEvents() {
     if (state.script.onDrain) {
         state.script.onDrain(virtualNowMs(), state.keyTable.data());
     }
-    bool quitRequested = false;
-    const auto& quits = state.script.quitRequests;
-    while (state.nextQuit < quits.size() && quits[state.nextQuit] <= virtualNowMs()) {
-        quitRequested = true;
-        ++state.nextQuit;
-    }
-    return quitRequested;
+    DrainedEvents drained;
+    drained.quitRequested = delivered(state.script.quitRequests, state.nextQuit);
+    drained.focusLost = delivered(state.script.focusLosses, state.nextFocusLoss);
+    return drained;
 }
 
 const Uint8* scriptedHeldKeys() {
@@ -117,6 +125,7 @@ void scriptedHoldScreenSaver(bool hold) {
 ScriptedPlatform::ScriptedPlatform(Script script) {
     state = State{};
     std::sort(script.quitRequests.begin(), script.quitRequests.end());
+    std::sort(script.focusLosses.begin(), script.focusLosses.end());
     state.nowUs = std::int64_t{script.startMs} * 1000;
     state.frameCap = makeFrameCap(script.maxFps);
     state.script = std::move(script);

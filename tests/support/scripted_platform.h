@@ -19,12 +19,13 @@ struct KeyHold {
 };
 
 struct Script {
-    std::int32_t startMs = 1000;              // the clock's first reading
-    std::int32_t clockReadCostMs = 0;         // how far each reading moves the clock on afterwards
-    std::int32_t flipCostMs = 8;              // how long a flip takes
-    int maxFps = 0;                           // the frame cap after each flip; 0: none
-    std::vector<KeyHold> keys;                // as the table shows them after each drainEvents
-    std::vector<std::int32_t> quitRequests;   // each delivered by the first drain at or after it
+    std::int32_t startMs = 1000;            // the clock's first reading
+    std::int32_t clockReadCostMs = 0;       // how far each reading moves the clock on afterwards
+    std::int32_t flipCostMs = 8;            // how long a flip takes
+    int maxFps = 0;                         // the frame cap after each flip; 0: none
+    std::vector<KeyHold> keys;              // as the table shows them after each drainEvents
+    std::vector<std::int32_t> quitRequests; // each delivered by the first drain at or after it
+    std::vector<std::int32_t> focusLosses;  // the player leaving the window, delivered the same way
     std::function<void(SDL_Surface*)> onFlip; // sees every finished frame
     std::function<void()> onClockRead;        // runs before each reading is taken
     // Runs after each drainEvents has set the table from keys, and may change it: a player

@@ -1,0 +1,58 @@
+// The pause on the page in headless Chromium: the window losing the focus pauses a running
+// match with "Pause" over it and its countdown standing still; P resumes it and pauses it again.
+// Build the page first (web/build.sh); SITE names another folder.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { holdUntil, useBrowser, waitForShot } from './harness.mjs';
+import { canvasShot, menuShown, redPattern, redPixels } from './screen.mjs';
+
+const session = useBrowser();
+
+// Where the word stands, in the middle of the picture, and the countdown after "Zeit:", which
+// steps every 2 s.
+const wordBox = [440, 360, 144, 48];
+const countdown = [550, 50, 40, 25];
+
+function matchShown(shot) {
+  return redPixels(shot, 500, 50, 45, 25) > 50 && redPixels(shot, ...countdown) > 10;
+}
+
+// The word is there, and the countdown does not step for longer than a step takes.
+async function assertPaused(page, what) {
+  const { shot } = await waitForShot(page, what, (s) => redPixels(s, ...wordBox) > 50, 5000);
+  const standing = redPattern(shot, ...countdown);
+  await page.waitForTimeout(2500);
+  const later = await canvasShot(page);
+  assert.equal(redPattern(later, ...countdown), standing, `${what}: the countdown went on`);
+  assert.ok(redPixels(later, ...wordBox) > 50, `${what}: the word went away`);
+}
+
+async function pressP(page) {
+  await page.keyboard.down('p');
+  await page.waitForTimeout(100);
+  await page.keyboard.up('p');
+}
+
+test('a blur pauses a running match and P resumes it', async () => {
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
+  await page.goto(session.address);
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  assert.match(await page.textContent('#keys-text'), / P: Pause /);
+  await holdUntil(page, '2', 'the two-player game', matchShown);
+  assert.equal(redPixels(await canvasShot(page), ...wordBox), 0, 'the word before any pause');
+
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await assertPaused(page, 'after the blur');
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await assertPaused(page, 'with the focus back');
+
+  await pressP(page);
+  const standing = redPattern(await canvasShot(page), ...countdown);
+  await waitForShot(page, 'the countdown going on after P',
+    (s) => redPattern(s, ...countdown) !== standing && redPixels(s, ...wordBox) === 0, 4000);
+
+  await pressP(page);
+  await assertPaused(page, 'after P again');
+  await page.close();
+});

@@ -45,5 +45,6 @@ set(STERNREGEN_DESKTOP_SOURCES
     desktop/process_end.cpp
     desktop/screen_saver.cpp
     desktop/window_identity.cpp
+    desktop/window_placement.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

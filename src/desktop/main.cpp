@@ -2,6 +2,7 @@
 #include "desktop/render_probe.h"
 #include "desktop/screen_saver.h"
 #include "desktop/window_identity.h"
+#include "desktop/window_placement.h"
 #include "draw/display_mode.h"
 #include "platform/platform.h"
 #include "policy/frame_cap.h"
@@ -15,6 +16,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+
+namespace {
+
+// At every drain and sleep slice: the X display's connection, and a new window's place.
+void watchDesktop() {
+    checkDisplayConnection();
+    centreNewWindowFrame();
+}
+
+} // namespace
 
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
 int main(int argc, char* argv[]) {
@@ -50,7 +61,7 @@ int main(int argc, char* argv[]) {
     // answer is taken just before the display first opens.
     startPresentPathChoice();
     parts.prepareDisplay = settlePresentPath;
-    parts.checkDisplay = checkDisplayConnection;
+    parts.checkDisplay = watchDesktop;
     parts.holdScreenSaver = takeOverScreenSaver();
     installPlatform(setUpSdlBinding(parts));
     catchTerminationSignals();

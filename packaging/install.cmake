@@ -24,12 +24,14 @@ set(STERNREGEN_FULL_DATA_PARENT ${CMAKE_INSTALL_FULL_DATADIR}/games/sternregen)
 
 # The launcher names its folders in single quotes for sh, the desktop entry in double quotes
 # whose every backslash is doubled once more, the man page in roff. A prefix with any of
-# " ` $ \ would need each of them quoted its own way, so it is refused.
+# " ` $ \ would need each of them quoted its own way, so it is refused; so is one with a ;
+# (CMake's list separator, which splits the path) or a line feed (a desktop entry is one line
+# a key).
 foreach(path STERNREGEN_FULL_LAUNCHER STERNREGEN_FULL_BINARY STERNREGEN_FULL_DATA_PARENT)
-    if(${path} MATCHES "[\"`$\\\\]")
+    if(${path} MATCHES "[\"`$\\\\;\n]")
         message(FATAL_ERROR "The install folder ${${path}} contains one of the characters "
-            "\" ` $ \\, which the launcher and the desktop entry cannot name safely. "
-            "Configure with a CMAKE_INSTALL_PREFIX without them.")
+            "\" ` $ \\ ; or a line feed, which the launcher and the desktop entry cannot name "
+            "safely. Configure with a CMAKE_INSTALL_PREFIX without them.")
     endif()
 endforeach()
 

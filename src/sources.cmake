@@ -9,16 +9,19 @@ set(STERNREGEN_GAME_SOURCES
     policy/sound_setting.cpp
     policy/toggle_keys.cpp
     policy/video_driver_accepted.cpp
+    policy/window_placement.cpp
     policy/window_scale.cpp
     platform/errors.cpp
     platform/platform.cpp
     draw/bmp_claim.cpp
+    draw/data_file.cpp
     draw/display.cpp
     draw/display_mode.cpp
     draw/images.cpp
     draw/sprite.cpp
     draw/text.cpp
     draw/video_driver.cpp
+    draw/wav_header.cpp
     playfield/asteroid_field.cpp
     playfield/bonus.cpp
     playfield/game_clock.cpp
@@ -42,9 +45,11 @@ list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # process's end, and the screen saver's switch.
 set(STERNREGEN_DESKTOP_SOURCES
     desktop/display_connection.cpp
+    desktop/lit_pixels.cpp
     desktop/process_end.cpp
     desktop/screen_saver.cpp
+    desktop/standard_streams.cpp
+    desktop/window_placement_x11.cpp
     desktop/window_identity.cpp
-    desktop/window_placement.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

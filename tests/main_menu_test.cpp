@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -212,5 +214,51 @@ TEST_F(MainMenuTest, AFontThatOpensButRendersNothingCannotBeLoaded) {
     EXPECT_EXIT(runProgramShowingFrames(), ::testing::ExitedWithCode(1),
                 "^Can't load font: \ndata/Oskalun.ttf renders no text: [^\n]+$");
 }
+
+// The shipped font with one of its tables overwritten in place: every glyph then comes out
+// empty, so a text renders as an image of its size with not one pixel lit.
+std::string fontWithTable(const char* tag, char fill) {
+    std::ifstream file(STERNREGEN_DATA_DIR "/Oskalun.ttf", std::ios::binary);
+    std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto big = [&font](std::size_t at, int count) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < count; ++i) {
+            value = value << 8 | static_cast<unsigned char>(font[at + i]);
+        }
+        return value;
+    };
+    const std::uint32_t tables = big(4, 2);
+    for (std::uint32_t entry = 12; entry < 12 + 16 * tables; entry += 16) {
+        if (font.compare(entry, 4, tag) == 0) {
+            font.replace(big(entry + 8, 4), big(entry + 12, 4), big(entry + 12, 4), fill);
+            return font;
+        }
+    }
+    ADD_FAILURE() << "no " << tag << " table";
+    return font;
+}
+
+struct EmptyGlyphFont {
+    const char* name;
+    const char* table;
+    char fill;
+};
+
+class EmptyGlyphs : public MainMenuTest, public ::testing::WithParamInterface<EmptyGlyphFont> {};
+
+// The menu would be black with the program running on; it is a font that cannot be loaded.
+TEST_P(EmptyGlyphs, AFontWithoutOneLitPixelCannotBeLoaded) {
+    assets.writeFile("Oskalun.ttf", fontWithTable(GetParam().table, GetParam().fill));
+    EXPECT_EXIT(runProgramShowingFrames(), ::testing::ExitedWithCode(1),
+                "^Can't load font: \ndata/Oskalun.ttf renders (\"1-Einspieler-Modus\" without one "
+                "visible pixel|no text: [^\n]+)$");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, EmptyGlyphs,
+                         ::testing::Values(EmptyGlyphFont{"GlyphsZeroed", "glyf", '\0'},
+                                           EmptyGlyphFont{"LocationsPastTheEnd", "loca", '\xff'}),
+                         [](const ::testing::TestParamInfo<EmptyGlyphFont>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

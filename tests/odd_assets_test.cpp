@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -267,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(Sets, OddAssets, ::testing::ValuesIn(oddSets),
                              return std::string(info.param.name);
                          });
 
-enum class Damage { missing, directory };
+// A FIFO would block its loader for ever, before any window: it is refused before anything
+// opens it.
+enum class Damage { missing, directory, fifo };
 
 struct DamagedAsset {
     const char* name;
@@ -292,13 +295,16 @@ class DamagedAssetDeathTest : public ::testing::TestWithParam<DamagedAsset> {
 TEST_P(DamagedAssetDeathTest, EndsTheProgramWithTheMessageOfTheFirstInLoadOrder) {
     const DamagedAsset& c = GetParam();
     for (const char* file : c.files) {
-        if (c.damage == Damage::missing) {
-            assets.remove(file);
-        } else {
+        if (c.damage == Damage::directory) {
             assets.replaceWithDirectory(file);
+        } else {
+            assets.remove(file);
+        }
+        if (c.damage == Damage::fifo) {
+            ASSERT_EQ(mkfifo((std::string("data/") + file).c_str(), 0600), 0);
         }
     }
-    const std::string ending = c.damage == Damage::missing ? "$" : "";
+    const std::string ending = c.damage == Damage::directory ? "" : "$";
     EXPECT_EXIT(
         {
             std::cout.rdbuf(std::cerr.rdbuf());
@@ -418,7 +424,38 @@ INSTANTIATE_TEST_SUITE_P(
                                    match,
                                    Damage::directory,
                                    {"Bonus.bmp"},
-                                   "Can't load image 4: \n."}),
+                                   "Can't load image 4: \n."},
+                      DamagedAsset{"SinglePlayerShipAFifo",
+                                   single,
+                                   Damage::fifo,
+                                   {"Ship.bmp"},
+                                   "Can't load image: \ndata/Ship.bmp is not a regular file"},
+                      DamagedAsset{"SinglePlayerFontAFifo",
+                                   single,
+                                   Damage::fifo,
+                                   {"Oskalun.ttf"},
+                                   "Can't load font: \ndata/Oskalun.ttf is not a regular file"},
+                      DamagedAsset{"SinglePlayerAsteroidAFifo",
+                                   single,
+                                   Damage::fifo,
+                                   {"Asteroid.bmp"},
+                                   "Can't load image 2: \ndata/Asteroid.bmp is not a regular file"},
+                      DamagedAsset{
+                          "SinglePlayerExplosionAFifo",
+                          single,
+                          Damage::fifo,
+                          {"Explosion.bmp"},
+                          "Can't load image 3: \ndata/Explosion.bmp is not a regular file"},
+                      DamagedAsset{"SinglePlayerBonusAFifo",
+                                   single,
+                                   Damage::fifo,
+                                   {"Bonus.bmp"},
+                                   "Can't load image 4: \ndata/Bonus.bmp is not a regular file"},
+                      DamagedAsset{"MatchShip2AFifo",
+                                   match,
+                                   Damage::fifo,
+                                   {"Ship2.bmp"},
+                                   "Can't load image 5: \ndata/Ship2.bmp is not a regular file"}),
     [](const ::testing::TestParamInfo<DamagedAsset>& info) {
         return std::string(info.param.name);
     });
@@ -486,15 +523,25 @@ const Claim claims[] = {
      "data/claim.bmp claims 65535 x 2 pixels, more than 16384 a side"},
     {"RunLengthTooWide", 40, 20000, 1, 8, 1, 100,
      "data/claim.bmp claims 20000 x 1 pixels, more than 16384 a side"},
-    {"MorePixelsThanTheFile", 40, 16384, 16384, 24, 0, kilobytes43,
-     "data/claim.bmp claims 16384 x 16384 pixels of 24 bits, 805306368 bytes, in a file of "
+    {"MorePixelsThanTheFile", 40, 4096, 4096, 24, 0, kilobytes43,
+     "data/claim.bmp claims 4096 x 4096 pixels of 24 bits, 50331648 bytes, in a file of "
      "43054 bytes"},
+    {"MorePixelsThanAnySprite", 40, 16384, 16384, 24, 0, kilobytes43,
+     "data/claim.bmp claims 16384 x 16384 pixels, more than 16777216 in all"},
+    // A compressed file may unpack into gigabytes from a kilobyte; an unknown compression is
+    // bounded the same way before SDL allocates for it.
+    {"RunLengthEightHuge", 40, 16384, 16384, 8, 1, 1032,
+     "data/claim.bmp claims 16384 x 16384 pixels, more than 16777216 in all"},
+    {"UnknownCompressionHuge", 40, 16384, 16384, 32, 15, 100,
+     "data/claim.bmp claims 16384 x 16384 pixels, more than 16777216 in all"},
+    {"OneRowTooMany", 40, 4096, 4097, 8, 1, 100,
+     "data/claim.bmp claims 4096 x 4097 pixels, more than 16777216 in all"},
     {"BitFieldsBeyondTheFile", 40, 1000, 1000, 32, 3, 1000,
      "data/claim.bmp claims 1000 x 1000 pixels of 32 bits, 4000000 bytes, in a file of 1054 "
      "bytes"},
     {"TheWidestRowThatFits", 40, 16384, 1, 24, 0, 49152, ""},
     {"FourBitRowsPaddedToWords", 40, 9, 10, 4, 0, 80, ""},
-    // Run-length rows may be far shorter than their pixels: only the sides count.
+    // Run-length rows may be far shorter than their pixels: only the pixel count counts.
     {"RunLengthShorterThanItsPixels", 40, 4096, 4096, 8, 1, 100, ""},
 };
 

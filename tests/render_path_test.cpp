@@ -74,7 +74,10 @@ const ChoiceCase choiceCases[] = {
     {"a GPU", unset, found("Mesa Intel(R) UHD Graphics 620"), true, PresentPath::sdlDefault, false},
     {"windows but no OpenGL", unset, RendererProbe{RendererProbe::noOpenGL, ""}, true,
      PresentPath::software, false},
-    {"no display", unset, RendererProbe{}, true, PresentPath::sdlDefault, false},
+    // No answer, for whatever reason (no display, a driver that is missing, crashes or hangs,
+    // an answer too late): the driver must not reach the game's own process.
+    {"no answer", unset, RendererProbe{}, true, PresentPath::software, false},
+    {"an empty renderer", unset, found(""), true, PresentPath::sdlDefault, false},
     {"the dummy driver",
      {nullptr, nullptr, "dummy", nullptr},
      found("llvmpipe"),
@@ -151,6 +154,15 @@ TEST(RenderPath, NamesTheUnknownValueInItsWarning) {
     const RenderChoice choice = choosePresentPath(gameRender("fast"), fakeProbe);
     EXPECT_EQ(choice.warning, "sternregen: STERNREGEN_RENDER=\"fast\" is neither accelerated nor "
                               "software; choosing the path by itself");
+}
+
+// A value from outside is shown escaped and cut short: no terminal sequence, no line of its own.
+TEST(RenderPath, ShowsTheUnknownValueEscapedAndShort) {
+    const std::string value = "\x1b[2J\nsoftware" + std::string(100000, 'x');
+    const RenderChoice choice = choosePresentPath(gameRender(value.c_str()), fakeProbe);
+    EXPECT_EQ(choice.warning,
+              "sternregen: STERNREGEN_RENDER=\"\\x1b[2J\\x0asoftwarexxxxxxxxxxxxxxxxxx..."
+              "\" is neither accelerated nor software; choosing the path by itself");
 }
 
 } // namespace

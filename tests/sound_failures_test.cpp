@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +149,25 @@ INSTANTIATE_TEST_SUITE_P(
                                   [] {
                                       fs::remove("data/sounds/bonus_catch.wav");
                                       fs::create_directory("data/sounds/bonus_catch.wav");
+                                  },
+                                  1},
+                      // The mixer's AIFF loader would loop for ever on this chunk length.
+                      FailureCase{"LoopingAiff", "dummy", nullptr,
+                                  [] {
+                                      std::string aiff("FORM\0\0\0\x4c"
+                                                       "AIFF",
+                                                       12);
+                                      aiff += std::string("SSND\xff\xff\xff\xf8", 8);
+                                      aiff.resize(84, '\0');
+                                      std::ofstream("data/sounds/explosion.wav", std::ios::binary)
+                                          << aiff;
+                                  },
+                                  1},
+                      // Read, it would block the start for ever.
+                      FailureCase{"Fifo", "dummy", nullptr,
+                                  [] {
+                                      fs::remove("data/sounds/game_over.wav");
+                                      mkfifo("data/sounds/game_over.wav", 0600);
                                   },
                                   1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });

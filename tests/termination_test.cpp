@@ -13,12 +13,12 @@
 
 namespace {
 
-// Starts SDL afresh after the signals are caught, as the program does, so that SDL's own
-// handlers, which would turn a signal into a quit request, have their chance to take over.
+// Starts SDL afresh, then catches the signals, as the program does once its display is open.
 void startLikeTheProgram() {
     SDL_Quit();
-    catchTerminationSignals();
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    catchTerminationSignals();
 }
 
 struct TerminationCase {

@@ -1,11 +1,13 @@
 #include "desktop/display_connection.h"
 #include "desktop/render_probe.h"
 #include "desktop/screen_saver.h"
+#include "desktop/standard_streams.h"
 #include "desktop/window_identity.h"
-#include "desktop/window_placement.h"
+#include "desktop/window_placement_x11.h"
 #include "draw/display_mode.h"
 #include "platform/platform.h"
 #include "policy/frame_cap.h"
+#include "policy/printable.h"
 #include "policy/sound_setting.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sound.h"
@@ -18,31 +20,29 @@
 #include <iostream>
 
 namespace {
-
-// At every drain and sleep slice: the X display's connection, and a new window's place.
-void watchDesktop() {
-    checkDisplayConnection();
-    centreNewWindowFrame();
-}
-
+// How much of an ignored argument is shown back.
+constexpr std::size_t shownArgumentChars = 40;
 } // namespace
 
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
 int main(int argc, char* argv[]) {
+    // Before anything opens a file: a closed standard stream's number must not go to the
+    // display's connection, where a fatal message would be written into it.
+    takeClosedStandardStreams();
     // A standard output whose reader has gone must not end the game unseen: the write fails
     // instead, and a fatal message then goes to standard error.
     std::signal(SIGPIPE, SIG_IGN);
     const CommandLine commandLine = parseCommandLine(argc, argv);
     for (const std::string& argument : commandLine.ignored) {
-        std::cerr << "sternregen: ignoring the argument " << argument << "\n";
+        std::cerr << "sternregen: ignoring the argument \""
+                  << printableExcerpt(argument.c_str(), shownArgumentChars) << "\"\n";
     }
     switch (commandLine.action) {
     case CommandLine::Action::printHelp:
-        std::cout << usageText;
-        return 0;
+        return writeInformation(usageText);
     case CommandLine::Action::printVersion:
-        std::cout << "sternregen " STERNREGEN_VERSION "\n" << versionNotice;
-        return 0;
+        return writeInformation(
+            (std::string("sternregen " STERNREGEN_VERSION "\n") + versionNotice).c_str());
     case CommandLine::Action::play:
         break;
     }
@@ -61,10 +61,15 @@ int main(int argc, char* argv[]) {
     // answer is taken just before the display first opens.
     startPresentPathChoice();
     parts.prepareDisplay = settlePresentPath;
-    parts.checkDisplay = watchDesktop;
+    // Until the display is open there is nothing to undo, so SIGTERM, SIGINT and SIGHUP keep
+    // their default action: they end the game even in a load that blocks, and no window opens
+    // after them. SDL is kept from taking them meanwhile.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    parts.displayOpened = catchTerminationSignals;
+    parts.checkDisplay = checkDisplayConnection;
+    parts.placeWindow = centreWindowInWorkArea;
     parts.holdScreenSaver = takeOverScreenSaver();
     installPlatform(setUpSdlBinding(parts));
-    catchTerminationSignals();
     guardDisplayConnection();
     nameWindow();
     // Loaded once before anything is shown, so that no effect ever waits for its file.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +26,12 @@ constexpr std::uint32_t sdl2WindowOpenGL = 0x2;
 constexpr std::uint32_t sdl2WindowHidden = 0x8;
 constexpr unsigned glRenderer = 0x1F01;
 
-// A probe that has not answered by then counts as failed; it usually takes under 100 ms.
-constexpr int probeTimeoutMs = 2000;
+// The probe's answer is read when the credits wait ends, which it usually beats by far (it
+// takes under 100 ms on a quiet machine). One that has not come a moment later counts as no
+// answer, so that the first frame is not held back by it.
+constexpr int answerGraceMs = 5;
+// How long an ended child is given to be reaped; one that takes longer is left, never waited for.
+constexpr int reapChildMs = 20;
 
 struct Sdl2 {
     int (*initSubSystem)(std::uint32_t);
@@ -80,12 +85,12 @@ std::string askRenderer() {
     return line + '\n';
 }
 
-// The child's one line, or nothing when it ends without one or takes longer than
-// probeTimeoutMs.
+// The child's one line, or nothing when it ends without one or has not sent it within
+// answerGraceMs.
 std::string readAnswer(int from) {
     std::string line;
     const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(probeTimeoutMs);
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(answerGraceMs);
     while (line.empty() || line.back() != '\n') {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -122,13 +127,26 @@ void startProbe() {
     if (pipe(answer) != 0) {
         return;
     }
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
+        // A driver that hangs must not outlive a game that was killed meanwhile.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(1);
+        }
         close(answer[0]);
-        // The libraries' complaints about a missing display or driver are no news to the player.
-        const int nowhere = open("/dev/null", O_WRONLY);
+        // The game's standard streams stay the game's: a reader waiting for its output to end
+        // must not wait for a hung child too, and the libraries' complaints about a missing
+        // display or driver are no news to the player.
+        const int nowhere = open("/dev/null", O_RDWR);
         if (nowhere >= 0) {
+            dup2(nowhere, STDIN_FILENO);
+            dup2(nowhere, STDOUT_FILENO);
             dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere > STDERR_FILENO) {
+            close(nowhere);
         }
         const std::string line = askRenderer();
         const ssize_t written = write(answer[1], line.data(), line.size());
@@ -143,14 +161,24 @@ void startProbe() {
     probeAnswer = answer[0];
 }
 
+// Killed, then reaped if it goes at once; a child stuck in its driver is left to the system
+// rather than holding up the game.
+void endChild(pid_t child) {
+    kill(child, SIGKILL);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(reapChildMs);
+    while (waitpid(child, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+        const timespec moment{0, 200000};
+        nanosleep(&moment, nullptr);
+    }
+}
+
 RendererProbe finishProbe() {
     if (probeChild < 0) {
         return RendererProbe{};
     }
     const std::string line = readAnswer(probeAnswer);
     close(probeAnswer);
-    kill(probeChild, SIGKILL);
-    waitpid(probeChild, nullptr, 0);
+    endChild(probeChild);
     probeChild = -1;
     RendererProbe probe;
     if (!line.empty() && line[0] >= '0' && line[0] <= digitOf(RendererProbe::found)) {

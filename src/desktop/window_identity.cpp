@@ -1,6 +1,7 @@
 #include "desktop/window_identity.h"
 
 #include "draw/bmp_claim.h"
+#include "draw/data_file.h"
 #include "draw/display.h"
 #include "draw/sprite.h"
 
@@ -18,8 +19,11 @@ constexpr const char* iconPath = "data/Ship.bmp";
 void giveTitleAndIcon() {
     SDL_WM_SetCaption(windowTitle, windowTitle);
 
-    // A damaged header must not make SDL allocate what it claims here either.
-    SDL_Surface* icon = oversizedBmpClaim(iconPath).empty() ? SDL_LoadBMP(iconPath) : nullptr;
+    // A damaged header must not make SDL allocate what it claims here either, and a FIFO in the
+    // file's place must not block the start: the game's own load says what is wrong with it.
+    const bool loadable =
+        notRegularFileReason(iconPath).empty() && oversizedBmpClaim(iconPath).empty();
+    SDL_Surface* icon = loadable ? SDL_LoadBMP(iconPath) : nullptr;
     if (icon == nullptr) {
         // Not worth ending the game for; a later fatal message must not show this reason.
         SDL_ClearError();

@@ -70,8 +70,12 @@ std::string oversizedBmpClaim(const char* path) {
     if (width > largestSpriteSide || height > largestSpriteSide) {
         return claim + ", more than " + std::to_string(largestSpriteSide) + " a side";
     }
+    // A compressed file may be tiny and still unpack into the whole image.
+    if (width * height > largestSpritePixels) {
+        return claim + ", more than " + std::to_string(largestSpritePixels) + " in all";
+    }
     // Uncompressed rows are padded to whole 32-bit words. Compressed ones can be any shorter,
-    // so for them the size alone is checked.
+    // so for them the pixel count alone is checked.
     if (compression == uncompressed || compression == bitFields) {
         const std::int64_t pixelBytes = (width * bitsPerPixel + 31) / 32 * 4 * height;
         if (pixelBytes > fileSize) {

@@ -10,6 +10,7 @@ namespace {
 
 void (*windowNamer)() = nullptr;
 int changesByGame = 0;
+bool windowPlaced = false;
 
 } // namespace
 
@@ -26,13 +27,18 @@ SDL_Surface* openDisplay() {
         windowNamer = nullptr;
         name();
     }
-    if (currentDisplayMode() == DisplayMode::window) {
-        prepareWindowScale();
-    }
+    const bool window = currentDisplayMode() == DisplayMode::window;
+    const double scale = window ? prepareWindowScale() : 1.0;
     SDL_Surface* screen = SDL_SetVideoMode(screenWidth, screenHeight, screenBitsPerPixel,
                                            videoModeFlags(currentDisplayMode()));
     if (screen == nullptr) {
         fatalError("Can't set VideoMode: \n");
+    }
+    // SDL centres the picture alone, and the frame then hangs below the middle. Only the first
+    // window: later screens keep the one window where it is, moved by the player or not.
+    if (window && !windowPlaced) {
+        windowPlaced = true;
+        placeWindow(scale);
     }
     countDisplayChangeByGame();
     clearScreen(screen);

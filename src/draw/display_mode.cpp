@@ -14,6 +14,7 @@ constexpr const char* windowScalingVariable = "SDL12COMPAT_WINDOW_SCALING";
 
 DisplayMode chosen = DisplayMode::fullScreen;
 bool playerSetScale = std::getenv(windowScalingVariable) != nullptr;
+void (*windowPlacer)(int width, int height) = nullptr;
 
 } // namespace
 
@@ -42,7 +43,8 @@ double prepareWindowScale() {
     char value[32];
     std::snprintf(value, sizeof value, "%.4f", scale);
     setenv(windowScalingVariable, value, 1);
-    return scale;
+    // As SDL reads it back, so that the window's size follows from it to the pixel.
+    return std::atof(value);
 }
 
 void toggleDisplayMode() {
@@ -57,9 +59,25 @@ void toggleDisplayMode() {
     // later) keeps the one surface through it that every screen holds; the next frame redraws it.
     const SDL_version* sdl = SDL_Linked_Version();
     const bool keepsSurface = sdl->major == 1 && sdl->minor == 2 && sdl->patch >= 50;
-    if (chosen == DisplayMode::window && keepsSurface && prepareWindowScale() != 1.0 &&
-        SDL_SetVideoMode(screenWidth, screenHeight, screenBitsPerPixel,
-                         videoModeFlags(DisplayMode::window)) != screen) {
+    if (chosen != DisplayMode::window) {
+        return;
+    }
+    const double scale = keepsSurface ? prepareWindowScale() : 1.0;
+    if (scale != 1.0 && SDL_SetVideoMode(screenWidth, screenHeight, screenBitsPerPixel,
+                                         videoModeFlags(DisplayMode::window)) != screen) {
         fatalError("Can't set VideoMode: \n");
     }
+    // Left where the whole screen had it, a window shrunk for a small screen hangs off its
+    // top-left edges.
+    placeWindow(scale);
+}
+
+void placeWindow(double scale) {
+    if (windowPlacer != nullptr) {
+        windowPlacer(static_cast<int>(screenWidth * scale), static_cast<int>(screenHeight * scale));
+    }
+}
+
+void setWindowPlacer(void (*place)(int width, int height)) {
+    windowPlacer = place;
 }

@@ -20,3 +20,11 @@ double prepareWindowScale();
 // screen goes on drawing on the surface it holds, and fits a window to the desktop. Where the
 // switch fails, the mode stays.
 void toggleDisplayMode();
+
+// Told the window's size inside its frame when the first window opens and whenever Alt+Enter
+// leaves the whole screen, so that it can place the window on the desktop; the binding's set-up
+// gives it. Null: where the system puts it.
+void setWindowPlacer(void (*place)(int width, int height));
+// Hands the placer the window's size at the scale given; openDisplay does so for the first
+// window it opens.
+void placeWindow(double scale);

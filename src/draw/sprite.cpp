@@ -1,12 +1,17 @@
 #include "draw/sprite.h"
 
 #include "draw/bmp_claim.h"
+#include "draw/data_file.h"
 #include "draw/images.h"
 #include "platform/errors.h"
 
 #include <string>
 
 Sprite loadSprite(const char* path, const char* failureMessage) {
+    const std::string notRegular = notRegularFileReason(path);
+    if (!notRegular.empty()) {
+        fatalError(failureMessage, notRegular.c_str());
+    }
     const std::string oversized = oversizedBmpClaim(path);
     if (!oversized.empty()) {
         fatalError(failureMessage, oversized.c_str());

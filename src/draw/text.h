@@ -26,9 +26,10 @@ void closeGameFont(TTF_Font* font);
 int openFontCount();
 
 TextImage renderText(TTF_Font* font, const char* text);
-// A damaged font may open and still render nothing. Given the first text rendered with the
-// game font, ends the process as for a font that cannot be loaded when it came out null.
-void requireRendered(const TextImage& text);
+// A damaged font may open and still render nothing, or only empty glyphs. For the texts that
+// must be seen (the menu's): renders text, and ends the process as for a font that cannot be
+// loaded when the image is null or has not one lit pixel.
+TextImage renderRequiredText(TTF_Font* font, const char* text);
 // Formats value with "%d" into buffer, renders it and releases previous, the image it replaces.
 TextImage renderNumber(TTF_Font* font, std::int32_t value, NumberBuffer& buffer,
                        TextImage previous);

@@ -39,6 +39,11 @@ void prepareDisplay() {
         current.prepareDisplay();
     }
 }
+void displayOpened() {
+    if (current.displayOpened != nullptr) {
+        current.displayOpened();
+    }
+}
 void holdScreenSaver(bool hold) {
     if (current.holdScreenSaver != nullptr) {
         current.holdScreenSaver(hold);

@@ -16,9 +16,9 @@ struct DrainedEvents {
 
 // The seam between the screens and the outside world while they run: the clock, the event
 // queue, the held keys, pauses, the flip, sound, and the last word before the display first
-// opens. Everything a game reads from outside comes through it, so a game fed the same readings
-// draws the same frames. A binding fills the record: the SDL binding (src/sdl) on the desktop,
-// the browser's (web/) in the page, a script in the tests.
+// opens and the first after it. Everything a game reads from outside comes through it, so a game
+// fed the same readings draws the same frames. A binding fills the record: the SDL binding
+// (src/sdl) on the desktop, the browser's (web/) in the page, a script in the tests.
 //
 // What does not go through it is SDL 1.2 itself: the screens open the display, draw, render
 // text and load images with SDL's own calls (src/draw), since the rules take their hit boxes
@@ -31,6 +31,7 @@ struct Platform {
     void (*flipScreen)(SDL_Surface*); // shows the finished frame
     void (*playSound)(SoundEffect);   // starts an effect and returns at once; null: silent
     void (*prepareDisplay)();         // once, before the display first opens; null: nothing
+    void (*displayOpened)();          // once, right after the display first opens; null: nothing
     // True while a game runs, false in the menu: a player with a pad alone sends no input the
     // desktop sees, so the screen saver is held off then. Null: nothing is switched.
     void (*holdScreenSaver)(bool hold);
@@ -47,4 +48,5 @@ void delayMs(std::uint32_t ms);
 void flipScreen(SDL_Surface* screen);
 void playSound(SoundEffect effect);
 void prepareDisplay();
+void displayOpened();
 void holdScreenSaver(bool hold);

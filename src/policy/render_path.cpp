@@ -1,10 +1,15 @@
 #include "policy/render_path.h"
 
+#include "policy/printable.h"
+
 #include <algorithm>
 #include <cctype>
 #include <strings.h>
 
 namespace {
+
+// How much of a value that is not understood is shown back.
+constexpr std::size_t shownValueChars = 40;
 
 // Lower-case parts of GL_RENDERER that only processor-drawn OpenGL reports. A GPU's string may
 // name LLVM (the compiler of its shaders), so "llvm" alone is no sign.
@@ -58,7 +63,8 @@ RenderChoice choosePresentPath(const RenderEnvironment& environment, RendererPro
     RenderChoice choice;
     if (isSet(environment.gameRender) && !namesDriver(environment.gameRender, "accelerated") &&
         !namesDriver(environment.gameRender, "software")) {
-        choice.warning = std::string("sternregen: STERNREGEN_RENDER=\"") + environment.gameRender +
+        choice.warning = std::string("sternregen: STERNREGEN_RENDER=\"") +
+                         printableExcerpt(environment.gameRender, shownValueChars) +
                          "\" is neither accelerated nor software; choosing the path by itself";
     }
     if (playerChose) {
@@ -74,11 +80,11 @@ RenderChoice choosePresentPath(const RenderEnvironment& environment, RendererPro
     if (!probeNeeded(environment)) {
         return choice;
     }
+    // Only a GPU's OpenGL, found and answering in time, keeps SDL's default. Without an answer
+    // (a driver missing, crashing or hanging, an error, no answer by the end of the credits) the
+    // driver never reaches the game's own process: the software path shows the same picture.
     const RendererProbe found = probe();
-    const bool software =
-        found.outcome == RendererProbe::noOpenGL ||
-        (found.outcome == RendererProbe::found && isSoftwareRasteriser(found.renderer));
-    if (!software) {
+    if (found.outcome == RendererProbe::found && !isSoftwareRasteriser(found.renderer)) {
         return choice;
     }
     RenderChoice chosen = softwareChoice();

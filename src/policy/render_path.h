@@ -16,7 +16,7 @@ enum class PresentPath {
 // What the probe learnt of OpenGL through a short-lived hidden window.
 struct RendererProbe {
     enum Outcome {
-        failed,   // no video at all (no display): nothing learnt
+        failed,   // no video at all (no display), or no answer: nothing learnt
         noOpenGL, // a window, but no OpenGL context
         found,    // renderer holds GL_RENDERER
     };
@@ -52,6 +52,7 @@ bool probeNeeded(const RenderEnvironment& environment);
 
 // The path to use. The player's own SDL settings always win; STERNREGEN_RENDER forces a path;
 // otherwise the probe, run only when its answer matters, tells a software rasteriser from a
-// GPU. A failed probe, or a display without OpenGL windows (dummy, offscreen), keeps SDL's
-// default.
+// GPU. Only a GPU found keeps SDL's default; a probe without an answer (failed, crashed, hung,
+// too late) takes the software path. A display without OpenGL windows (dummy, offscreen) keeps
+// SDL's default without asking.
 RenderChoice choosePresentPath(const RenderEnvironment& environment, RendererProbe (*probe)());

@@ -87,8 +87,8 @@ void sdlFlipScreen(SDL_Surface* screen) {
     waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
 }
 
-Platform binding{sdlReadClockMs, sdlDrainEvents,  sdlHeldKeys, sdlDelayMs,
-                 sdlFlipScreen,  playLoadedSound, nullptr,     nullptr};
+Platform binding{sdlReadClockMs,  sdlDrainEvents, sdlHeldKeys, sdlDelayMs, sdlFlipScreen,
+                 playLoadedSound, nullptr,        nullptr,     nullptr};
 
 } // namespace
 
@@ -98,6 +98,8 @@ const Platform& setUpSdlBinding(const SdlBindingParts& parts) {
     watchDisplay(parts.checkDisplay);
     frameCap = makeFrameCap(parts.maxFps);
     binding.prepareDisplay = parts.prepareDisplay;
+    binding.displayOpened = parts.displayOpened;
+    setWindowPlacer(parts.placeWindow);
     binding.holdScreenSaver = parts.holdScreenSaver;
     return binding;
 }

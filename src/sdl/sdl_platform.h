@@ -15,6 +15,8 @@ struct SdlBindingParts {
     void (*soundSwitched)(bool on) = nullptr; // told of every switch of the sound; null: nobody
     void (*checkDisplay)() = nullptr;         // at every drain and sleep slice; null: nothing
     void (*prepareDisplay)() = nullptr;       // the record's prepareDisplay
+    void (*displayOpened)() = nullptr;        // the record's displayOpened
+    void (*placeWindow)(int width, int height) = nullptr; // after Alt+Enter to a window
     // The record's holdScreenSaver: SDL 1.2 has no call for it, so the build brings one.
     void (*holdScreenSaver)(bool hold) = nullptr;
     int maxFps = defaultMaxFps; // the flip's cap; 0: none

@@ -1,5 +1,7 @@
 #include "sdl/sound.h"
 
+#include "draw/wav_header.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -63,16 +65,26 @@ std::string openMixerAndLoad() {
     std::string problem;
     for (int i = 0; i < soundEffectCount; ++i) {
         // One effect that does not load leaves the others playing.
-        SDL_RWops* file = SDL_RWFromFile(soundEffectFiles[i].path, "rb");
-        chunks[i] = file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
+        std::string why;
+        chunks[i] = loadSoundEffect(soundEffectFiles[i].path, why);
         if (chunks[i] == nullptr && problem.empty()) {
-            problem = std::string(soundEffectFiles[i].path) + ": " + Mix_GetError();
+            problem = std::string(soundEffectFiles[i].path) + ": " + why;
         }
     }
     return problem;
 }
 
 } // namespace
+
+Mix_Chunk* loadSoundEffect(const char* path, std::string& problem) {
+    problem = soundFileProblem(path);
+    SDL_RWops* file = problem.empty() ? SDL_RWFromFile(path, "rb") : nullptr;
+    Mix_Chunk* chunk = file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
+    if (chunk == nullptr && problem.empty()) {
+        problem = Mix_GetError();
+    }
+    return chunk;
+}
 
 void openSound(bool soundOn) {
     on = soundOn;

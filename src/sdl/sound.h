@@ -2,12 +2,19 @@
 
 #include "platform/sound_effect.h"
 
+#include <SDL_mixer.h>
+
+#include <string>
+
 // The SDL_mixer binding of the sound effects. Sound is a comfort: whatever fails here (no
 // audio device, a missing or damaged file) leaves the game playing on, silently where it
 // must, with one line on standard error for the whole run.
 
 // Opens the mixer and loads every effect from data/sounds/ once; soundOn false starts muted.
 void openSound(bool soundOn);
+// One effect's file, its header checked before the mixer reads it; null with why when it is
+// not loaded. The mixer must be open.
+Mix_Chunk* loadSoundEffect(const char* path, std::string& problem);
 // Frees the effects and closes the mixer, so that it can be opened afresh (the tests do).
 void closeSound();
 // Starts the effect on a free channel and returns at once; nothing while muted or not loaded.

@@ -8,7 +8,8 @@
 
 // Notes SIGTERM, SIGINT and SIGHUP for endIfTerminated instead of letting SDL turn them into
 // quit requests, which would end only a running game. A signal that the parent left ignored
-// (nohup, a background job) stays ignored. Call it before SDL_Init.
+// (nohup, a background job) stays ignored. The desktop calls it once the display is open:
+// before, the default action ends the game with nothing to undo, even in a load that blocks.
 void catchTerminationSignals();
 
 // The desktop's test that its display is still there; it ends the process itself when not.

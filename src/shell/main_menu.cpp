@@ -29,18 +29,19 @@ void MainMenu() {
     // The font and the three entries stay until the process ends: the menu lasts as long as
     // the program, so nothing releases them, and a leak checker counts them as lost by design.
     TTF_Font* font = openGameFont(largeFontSize);
+    // A font that shows none of them, or drops one, leaves no menu to choose from.
     MenuEntry entries[] = {
-        {renderText(font, "1-Einspieler-Modus"), {400, 300, 0, 0}},
-        {renderText(font, "2-Zweispieler-Modus"), {400, 350, 0, 0}},
-        {renderText(font, "3-Beenden"), {400, 400, 0, 0}},
+        {renderRequiredText(font, "1-Einspieler-Modus"), {400, 300, 0, 0}},
+        {renderRequiredText(font, "2-Zweispieler-Modus"), {400, 350, 0, 0}},
+        {renderRequiredText(font, "3-Beenden"), {400, 400, 0, 0}},
     };
-    requireRendered(entries[0].image);
     bool finished = false;
 
     std::cout << "Programming and Graphics \n   Quellmar" << std::endl;
     waitWithoutSleeping(creditsPauseMs);
     prepareDisplay();
     openDisplay();
+    displayOpened();
 
     while (!finished) {
         if (drainEvents().quitRequested) {

@@ -120,7 +120,7 @@ id=$(game_window)
 wait_for_mode "$id" window 1024x768
 wait_for_centred_frame "$id" 1280x1024
 window_menu_shown "$id" || e2e_fail "no menu in the window"
-[ "$(cat "$E2E_DIR/stderr")" = "sternregen: ignoring the argument --from-a-launcher" ] ||
+[ "$(cat "$E2E_DIR/stderr")" = "sternregen: ignoring the argument \"--from-a-launcher\"" ] ||
     e2e_fail "standard error was: $(cat "$E2E_DIR/stderr")"
 
 alt_enter "$id"

@@ -16,14 +16,14 @@ configure() {
         >"$dir/log" 2>&1
 }
 
-for bad in '"' '`' '$' '\'; do
+for bad in '"' '`' '$' '\' ';' $'\n'; do
     prefix="$dir/Spiele ${bad}x"
     type=""
     [ "$bad" = '\' ] && type=STRING
     if configure "$prefix" "$type"; then
         echo "FAIL: the prefix '$prefix' configured" >&2
         failures=$((failures + 1))
-    elif ! grep -Fq "cannot name safely" "$dir/log"; then
+    elif ! tr -s ' \n' ' ' <"$dir/log" | grep -Fq "cannot name safely"; then
         echo "FAIL: no clear message for the prefix '$prefix':" >&2
         cat "$dir/log" >&2
         failures=$((failures + 1))

@@ -132,7 +132,7 @@ ScriptedPlatform::ScriptedPlatform(Script script) {
     state.replaced = installedPlatform();
     installPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
                              scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound,
-                             scriptedPrepareDisplay, scriptedHoldScreenSaver});
+                             scriptedPrepareDisplay, nullptr, scriptedHoldScreenSaver});
 }
 
 ScriptedPlatform::~ScriptedPlatform() {

@@ -1,34 +1,51 @@
 #!/usr/bin/env bash
 # Instructions per frame of each mode and of its baseline, the same frame written straight
-# against SDL, counted by valgrind's callgrind inside the frame procedures only. Unlike time,
-# the count hardly moves with the load of the machine. With --check, ends with status 1 when a
-# mode's frame costs more than 1.05 times its baseline.
-#   bench/count_instructions.sh [--check] build/bench/bench/frame_cost [frames]
+# against SDL, counted by valgrind's callgrind inside the frame procedures only and on the main
+# thread only (the mixer's thread follows the wall clock, not the frames). Unlike time, the
+# count hardly moves with the load of the machine: a clean tree is within 0.2 % of its
+# baseline. Every run must have played the same number of frames.
+#   bench/count_instructions.sh [--check | --planted] build/bench/bench/frame_cost [frames]
+# --check ends with status 1 when a mode's frame costs more than 1.01 times its baseline.
+# --planted adds a full-screen fill to each of the game's frames and ends with status 1
+# unless the check catches it in both modes. Any other failure ends with status 2.
 set -euo pipefail
-check=false
-if [ "${1:-}" = --check ]; then
-    check=true
+mode=report
+if [ "${1:-}" = --check ] || [ "${1:-}" = --planted ]; then
+    mode=${1#--}
     shift
 fi
 program=$1
 frames=${2:-300}
-highest_ratio=1.05
+highest_ratio=1.01
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+planted=()
+[ "$mode" = planted ] && planted=(--plant-fill)
 
 # Counts one benchmark's instructions inside the given function into $scratch/<name>.count.
 count() {
-    local log="$scratch/${1//\//-}.log"
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect="$2(*" \
-        "$program" --frames="$frames" --benchmark_repetitions=1 --benchmark_filter="^$1/" \
-        >/dev/null 2>"$log" || { cat "$log" >&2; return 1; }
+    local name=${1//\//-}
+    local log="$scratch/$name.log"
+    local extra=()
+    [[ $1 == */Frame ]] && extra=("${planted[@]}")
+    valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$scratch/$name.out" \
+        --toggle-collect="$2(*" "$program" --frames="$frames" --benchmark_repetitions=1 \
+        --benchmark_filter="^$1/" "${extra[@]}" >"$scratch/$name.stdout" 2>"$log" ||
+        { cat "$log" >&2; return 1; }
+    local ran
+    ran=$(awk -v name="$1/" 'index($1, name) == 1 { print $NF }' "$scratch/$name.stdout")
+    if [ "$ran" != "$frames" ]; then
+        echo "$1 played ${ran:-no} frames, not $frames" >&2
+        return 1
+    fi
+    # Thread 1 is the main thread, which plays every frame.
     local collected
-    collected=$(sed -n 's/.*Collected : \([0-9]*\)$/\1/p' "$log")
+    collected=$(sed -n 's/^summary: \([0-9]*\)$/\1/p' "$scratch/$name.out-01" 2>/dev/null || true)
     if [ "${collected:-0}" -eq 0 ]; then
         echo "no instructions counted in $2 for $1" >&2
         return 1
     fi
-    echo "$collected" >"${log%.log}.count"
+    echo "$collected" >"$scratch/$name.count"
 }
 
 # The four runs side by side: each is one process of its own.
@@ -39,23 +56,29 @@ for run in SinglePlayer/Frame:playSinglePlayerFrame SinglePlayer/Baseline:playBa
     pids+=($!)
 done
 for pid in "${pids[@]}"; do
-    wait "$pid" || exit 1
+    wait "$pid" || exit 2
 done
 
-status=0
-for mode in SinglePlayer Match; do
-    whole=$(($(cat "$scratch/$mode-Frame.count") / frames))
-    alone=$(($(cat "$scratch/$mode-Baseline.count") / frames))
-    awk -v name="$mode" -v whole="$whole" -v alone="$alone" -v highest="$highest_ratio" 'BEGIN {
+above=0
+for game in SinglePlayer Match; do
+    whole=$(($(cat "$scratch/$game-Frame.count") / frames))
+    alone=$(($(cat "$scratch/$game-Baseline.count") / frames))
+    awk -v name="$game" -v whole="$whole" -v alone="$alone" -v highest="$highest_ratio" 'BEGIN {
         ratio = whole / alone
         above = (ratio > highest) ? " (above " highest ")" : ""
-        printf "%-13s frame %d instructions, baseline %d, ratio %.3f%s\n", name, whole, alone,
+        printf "%-13s frame %d instructions, baseline %d, ratio %.4f%s\n", name, whole, alone,
             ratio, above }'
     if awk -v whole="$whole" -v alone="$alone" -v highest="$highest_ratio" \
         'BEGIN { exit !(whole / alone > highest) }'; then
-        status=1
+        above=$((above + 1))
     fi
 done
-if $check; then
-    exit "$status"
-fi
+case $mode in
+check) [ "$above" -eq 0 ] || exit 1 ;;
+planted)
+    if [ "$above" -ne 2 ]; then
+        echo "the planted full-screen fill went unseen" >&2
+        exit 1
+    fi
+    ;;
+esac

@@ -3,7 +3,10 @@
 // the dummy video driver, with the game's own event polling, flip, frame cap and sync setting.
 // Prints both costs per frame, their ratio and the peak resident memory.
 //
-//   frame_cost [--frames=N] [Google Benchmark's own flags]
+//   frame_cost [--frames=N] [--plant-fill] [Google Benchmark's own flags]
+//
+// --plant-fill adds one full-screen fill to each of the game's frames (not the baseline's): a
+// fault of about 1 % that the instruction-count gate must see.
 
 #include "baseline.h"
 #include "cost_summary.h"
@@ -34,6 +37,7 @@ constexpr int defaultRuns = 5;
 constexpr std::int32_t frameMs = 16;
 
 int maxFps = defaultMaxFps;
+bool plantFill = false;
 
 // The game's clock moves 16 ms a frame, the pace of 60 frames a second, so its timers fire at
 // the same frames in every run, however slowly the frames run (under valgrind, say). Events,
@@ -46,6 +50,9 @@ std::int32_t readVirtualClockMs() {
 
 void flipAndMoveClock(SDL_Surface* screen) {
     sdlPlatform().flipScreen(screen);
+    if (plantFill) {
+        SDL_FillRect(screen, nullptr, 0);
+    }
     virtualMs += frameMs;
 }
 
@@ -139,6 +146,17 @@ int takeFrameCount(std::vector<char*>& args) {
     return frames;
 }
 
+// Takes the flag out of the arguments; whether it was there.
+bool takeFlag(std::vector<char*>& args, const char* flag) {
+    const auto found = std::find_if(args.begin(), args.end(),
+                                    [&](const char* arg) { return std::strcmp(arg, flag) == 0; });
+    if (found == args.end()) {
+        return false;
+    }
+    args.erase(found);
+    return true;
+}
+
 bool hasFlag(const std::vector<char*>& args, const std::string& flag) {
     return std::any_of(args.begin(), args.end(), [&](const char* arg) {
         return std::strncmp(arg, flag.c_str(), flag.size()) == 0;
@@ -159,6 +177,7 @@ int main(int argc, char** argv) {
 
     std::vector<char*> args(argv, argv + argc);
     const int frames = takeFrameCount(args);
+    plantFill = takeFlag(args, "--plant-fill");
     if (frames == 0) {
         std::fprintf(stderr, "--frames takes a number from 1 to %d\n", maxFrames);
         return 1;

@@ -1,6 +1,7 @@
 # The game's sources apart from the process entry, for the desktop build and the browser
 # build alike, by layer (ARCHITECTURE.md). Paths are relative to this folder.
 set(STERNREGEN_GAME_SOURCES
+    policy/compat_setting.cpp
     policy/focus_watch.cpp
     policy/frame_cap.cpp
     policy/gamepad.cpp
@@ -41,15 +42,18 @@ set(STERNREGEN_GAME_SOURCES
     sdl/termination.cpp
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
-# What only the desktop has: the X display's connection, the window's name and icon, and the
-# process's end, and the screen saver's switch.
+# What only the desktop has: the X display's connection and refresh rate, the window's name
+# and icon, the process's end, the watch on the kernel's device folder for new pads, and the
+# screen saver's switch.
 set(STERNREGEN_DESKTOP_SOURCES
     desktop/display_connection.cpp
+    desktop/display_refresh.cpp
     desktop/lit_pixels.cpp
     desktop/process_end.cpp
     desktop/screen_saver.cpp
     desktop/standard_streams.cpp
     desktop/window_placement_x11.cpp
     desktop/window_identity.cpp
+    sdl/pad_watch.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

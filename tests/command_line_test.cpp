@@ -60,7 +60,7 @@ TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
     const std::string usage = usageText;
     for (const char* word :
          {"--window", "--fullscreen", "--help", "--version", "Alt+Enter", "Escape", "arrow keys",
-          "W S D A", "STERNREGEN_MAX_FPS", "SDL12COMPAT_SYNC_TO_VBLANK",
+          "W S D A", "STERNREGEN_MAX_FPS", "SDL12COMPAT_SYNC_TO_VBLANK", "SDL12COMPAT_SCALE_METHOD",
           "SDL12COMPAT_WINDOW_SCALING", "M", "Gamepads", "STERNREGEN_SOUND", "STERNREGEN_RENDER",
           "SDL12COMPAT_USE_GAME_CONTROLLERS", "SDL_VIDEO_ALLOW_SCREENSAVER", "-h, --help",
           "-V, --version"}) {

@@ -97,3 +97,19 @@ TEST_F(DisplayModeTest, AltEnterInTheQueueSwitchesInPlaceAndTheNextOpeningFollow
 }
 
 } // namespace
+
+// Smooth scaling holds 60 frames a second on the software path up to 1920 x 1200; larger
+// screens take the nearest pixel, and the screens of today up to that size keep their look.
+TEST(ScaleMethod, TakesTheNearestPixelOnlyOnScreensLargerThan1920By1200) {
+    const struct {
+        int width, height;
+        bool nearest;
+    } cases[] = {
+        {1024, 768, false},  {1366, 768, false}, {1920, 1080, false},
+        {1920, 1200, false}, {2560, 1080, true}, {2560, 1440, true},
+        {3840, 2160, true},  {7680, 4320, true}, {0, 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(needsNearestScaling(c.width, c.height), c.nearest) << c.width << "x" << c.height;
+    }
+}

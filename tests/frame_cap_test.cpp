@@ -204,6 +204,37 @@ TEST(FrameCapTest, EveryCapHoldsItsRateOrFollowsADisplayWithinOnePercent) {
     }
 }
 
+// Cap 0 follows the display: the refresh rate SDL reports, held where the flip does not wait
+// (SDL's software renderer) and passed through where it does, also when the reported whole
+// number is a little off the display's real rate.
+TEST(FrameCapTest, ZeroCapKeepsTheDisplaysPaceOnAFlipThatWaitsOrNot) {
+    const struct {
+        int reportedHz;
+        double realHz;
+    } cases[] = {{60, 60}, {144, 144}, {240, 240}, {60, 59.94}, {144, 143.86}, {75, 74.97}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.realHz << " Hz reported as " << c.reportedHz);
+        const int fps = displayPacedFps(c.reportedHz);
+        const Work work{500, 1000000 / (4 * c.reportedHz)};
+        const PacedRun notWaiting = play(Display{0, 0}, fps, 10'000'000, work);
+        EXPECT_NEAR(notWaiting.averageFps(), c.realHz, c.realHz * 0.01);
+        const Display display{c.realHz, 100};
+        const PacedRun waiting = play(display, fps, 10'000'000, work);
+        EXPECT_NEAR(waiting.averageFps(), c.realHz, c.realHz * 0.01);
+        EXPECT_FALSE(waiting.missedARefresh(display)) << waiting.longestIntervalUs() << " us";
+    }
+}
+
+TEST(FrameCapTest, ZeroCapTakesSixtyWhereTheDisplaySaysNothingOfItsRate) {
+    const struct {
+        int reportedHz;
+        int fps;
+    } cases[] = {{0, 60}, {-1, 60}, {1, 1}, {144, 144}, {1000, 1000}, {1001, 60}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(displayPacedFps(c.reportedHz), c.fps) << c.reportedHz << " Hz";
+    }
+}
+
 TEST(FrameCapTest, SleepsThroughTheWaitWhenTheFlipDoesNotWait) {
     const PacedRun run = play(Display{0, 0}, 60, oneMinuteUs);
     EXPECT_NEAR(run.averageFps(), 60.0, 0.6);

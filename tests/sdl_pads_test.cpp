@@ -1,12 +1,20 @@
 #include "draw/display.h"
 #include "platform/platform.h"
+#include "sdl/pad_watch.h"
+#include "sdl/sdl_pads.h"
+#include "sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 // The SDL binding's pads through SDL's real joystick path: SDL 2, under the SDL 1.2 layer, can
 // attach virtual pads from inside the process. Its functions share their names with SDL 1.2's,
@@ -59,16 +67,35 @@ std::string heldNames() {
     return held;
 }
 
-// Drains until the table shows what is wanted, as the menu does frame after frame; enough
-// drains for the binding to have taken the list of pads afresh a few times.
+// A drain and a flip, as the menu does frame after frame; without a cap nothing waits.
+void frame() {
+    drainEvents();
+    flipScreen(SDL_GetVideoSurface());
+}
+
+// Frames until the table shows what is wanted; two seconds of them, far more than a pad just
+// plugged in needs to be found.
 bool drainUntilHeld(const std::string& wanted) {
-    for (int drain = 0; drain < 600; ++drain) {
-        drainEvents();
+    for (int drain = 0; drain < 120; ++drain) {
+        frame();
         if (heldNames() == wanted) {
             return true;
         }
     }
     return false;
+}
+
+// The folder the binding watches in place of /dev/input: a device node is a file here.
+const std::filesystem::path& deviceFolder() {
+    static const std::filesystem::path folder = [] {
+        char name[] = "/tmp/sternregen-pads-XXXXXX";
+        return std::filesystem::path(mkdtemp(name));
+    }();
+    return folder;
+}
+
+void createDeviceNode(const std::string& name) {
+    std::ofstream(deviceFolder() / name).put('\0');
 }
 
 class SdlPadsTest : public ::testing::Test {
@@ -80,7 +107,15 @@ class SdlPadsTest : public ::testing::Test {
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
         SDL_Init(SDL_INIT_NOPARACHUTE);
         openDisplay();
+        ASSERT_TRUE(watchPadFolder(deviceFolder().c_str()));
+        // The desktop's binding, without a cap so that nothing waits.
+        SdlBindingParts parts;
+        parts.maxFps = 0;
+        parts.padPlugWatch = padDeviceAppeared;
+        installPlatform(setUpSdlBinding(parts));
     }
+
+    static void TearDownTestSuite() { std::filesystem::remove_all(deviceFolder()); }
 
     void SetUp() override {
         void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
@@ -97,12 +132,16 @@ class SdlPadsTest : public ::testing::Test {
         ASSERT_EQ(sdl2.initSubSystem(sdl2InitJoystick | sdl2InitGameController), 0);
     }
 
-    // A pad plugged in: SDL 2's device index and a handle to move its controls.
+    // A pad plugged in: SDL 2's device index and a handle to move its controls. Its node
+    // appears in the device folder, as the kernel's would.
     void* plugIn(int& deviceIndex) {
         deviceIndex = sdl2.attachVirtual(sdl2JoystickTypeGameController, 6, 15, 0);
         EXPECT_GE(deviceIndex, 0);
+        createDeviceNode("event" + std::to_string(nodes++));
         return sdl2.open(deviceIndex);
     }
+
+    static inline int nodes = 0;
 
     Sdl2 sdl2{};
 };
@@ -168,13 +207,70 @@ TEST_F(SdlPadsTest, PadsPluggedInAtTheMenuSteerAndOnePulledOutLetsGoAtOnce) {
     ASSERT_EQ(sdl2.detachVirtual(firstIndex), 0);
     drainEvents();
     EXPECT_EQ(heldNames(), "d");
-    // The list is not taken afresh while a pad is held, so the second pad keeps ship 2.
+    // The list is not taken afresh while a pad is held, so the second pad keeps ship 2, even
+    // when another device appears meanwhile.
+    createDeviceNode("js0");
     EXPECT_FALSE(drainUntilHeld("right")) << "the second pad took ship 1 while held";
 
     sdl2.close(second);
     sdl2.detachVirtual(0);
     drainEvents();
     EXPECT_EQ(heldNames(), "");
+}
+
+// Ten minutes of frames with two pads lying still take the list of pads not once; a device
+// that appears takes it once, however many of its nodes appear and change together, after
+// they have settled and within a second. Names that are no pad's take it never.
+TEST_F(SdlPadsTest, TakesTheListOfPadsOnlyWhenADeviceAppears) {
+    int firstIndex = -1;
+    int secondIndex = -1;
+    void* first = plugIn(firstIndex);
+    void* second = plugIn(secondIndex);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    sdl2.setButton(second, buttonA, 1);
+    ASSERT_TRUE(drainUntilHeld("1")) << "the pads plugged in were not found";
+    sdl2.setButton(second, buttonA, 0);
+    frame();
+
+    // A flip a second is enough: a list due is taken at the next one.
+    const int scans = padScans();
+    for (int drain = 0; drain < 10 * 60 * 60; ++drain) {
+        drainEvents();
+        if (drain % 60 == 0) {
+            flipScreen(SDL_GetVideoSurface());
+        }
+    }
+    EXPECT_EQ(padScans(), scans) << "the list was taken while nothing was plugged in";
+
+    const struct {
+        std::vector<std::string> nodes;
+        int scans;
+    } cases[] = {
+        {{"event20"}, 1},
+        {{"js4", "event21", "event22"}, 1},
+        {{"mice", "mouse3", "by-id"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nodes.front());
+        const int before = padScans();
+        for (const std::string& node : c.nodes) {
+            createDeviceNode(node);
+            frame();
+        }
+        // udev gives the node its permissions a moment after it appears.
+        chmod((deviceFolder() / c.nodes.front()).c_str(), 0660);
+        for (int drain = 0; drain < 60; ++drain) {
+            frame();
+        }
+        EXPECT_EQ(padScans() - before, c.scans);
+    }
+
+    sdl2.close(first);
+    sdl2.close(second);
+    sdl2.detachVirtual(1);
+    sdl2.detachVirtual(0);
+    drainEvents();
 }
 
 } // namespace

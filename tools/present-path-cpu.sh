@@ -77,7 +77,7 @@ stop_display() {
     : >"$scratch/display"
 }
 
-for screen in 1024x768 1920x1080; do
+for screen in 1024x768 1920x1080 2560x1440 3840x2160; do
     start_display "$screen"
     for path in software accelerated; do
         env STERNREGEN_RENDER=$path "$build/sternregen" >/dev/null 2>&1 &

@@ -1,4 +1,5 @@
 #include "desktop/display_connection.h"
+#include "desktop/display_refresh.h"
 #include "desktop/render_probe.h"
 #include "desktop/screen_saver.h"
 #include "desktop/standard_streams.h"
@@ -6,9 +7,11 @@
 #include "desktop/window_placement_x11.h"
 #include "draw/display_mode.h"
 #include "platform/platform.h"
+#include "policy/compat_setting.h"
 #include "policy/frame_cap.h"
 #include "policy/printable.h"
 #include "policy/sound_setting.h"
+#include "sdl/pad_watch.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sound.h"
 #include "sdl/termination.h"
@@ -54,8 +57,16 @@ int main(int argc, char* argv[]) {
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
     SdlBindingParts parts;
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
-    // it, would make the game too fast: the flip holds frames back to this rate.
+    // it, would make the game too fast: the flip holds frames back to this rate. Without a cap
+    // the display still paces the game, unless the player turned the flip's wait off too.
     parts.maxFps = maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"));
+    if (parts.maxFps == 0 && compatSettingOn(std::getenv("SDL12COMPAT_SYNC_TO_VBLANK"))) {
+        parts.refreshHz = displayRefreshHz;
+    }
+    // Pads plugged in later are looked for when the kernel shows a new device.
+    if (watchPadFolder("/dev/input")) {
+        parts.padPlugWatch = padDeviceAppeared;
+    }
     // Where OpenGL is drawn by the processor, SDL's software path shows the same frame for a
     // fraction of the processor time. The question runs while the menu gets ready, and the
     // answer is taken just before the display first opens.

@@ -27,6 +27,7 @@ SDL_Surface* openDisplay() {
         windowNamer = nullptr;
         name();
     }
+    prepareScaleMethod();
     const bool window = currentDisplayMode() == DisplayMode::window;
     const double scale = window ? prepareWindowScale() : 1.0;
     SDL_Surface* screen = SDL_SetVideoMode(screenWidth, screenHeight, screenBitsPerPixel,

@@ -6,15 +6,30 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 namespace {
 
 // sdl12-compat sizes a plain window by this factor and scales the picture into it.
 constexpr const char* windowScalingVariable = "SDL12COMPAT_WINDOW_SCALING";
 
+// How sdl12-compat scales the picture: "nearest" or, by default, "linear".
+constexpr const char* scaleMethodVariable = "SDL12COMPAT_SCALE_METHOD";
+
 DisplayMode chosen = DisplayMode::fullScreen;
 bool playerSetScale = std::getenv(windowScalingVariable) != nullptr;
 void (*windowPlacer)(int width, int height) = nullptr;
+
+// The largest full-screen mode is the desktop's own size, before a mode is set and after.
+bool desktopSize(int& width, int& height) {
+    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN | SDL_HWSURFACE);
+    if (modes == nullptr || modes == reinterpret_cast<SDL_Rect**>(-1)) {
+        return false;
+    }
+    width = modes[0]->w;
+    height = modes[0]->h;
+    return true;
+}
 
 } // namespace
 
@@ -35,16 +50,31 @@ double prepareWindowScale() {
     if (playerSetScale) {
         return std::atof(std::getenv(windowScalingVariable));
     }
-    // The largest full-screen mode is the desktop's own size, before a mode is set and after.
-    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN | SDL_HWSURFACE);
-    const bool known = modes != nullptr && modes != reinterpret_cast<SDL_Rect**>(-1);
+    int width = 0;
+    int height = 0;
     const double scale =
-        known ? windowScale(modes[0]->w, modes[0]->h, screenWidth, screenHeight) : 1.0;
+        desktopSize(width, height) ? windowScale(width, height, screenWidth, screenHeight) : 1.0;
     char value[32];
     std::snprintf(value, sizeof value, "%.4f", scale);
     setenv(windowScalingVariable, value, 1);
     // As SDL reads it back, so that the window's size follows from it to the pixel.
     return std::atof(value);
+}
+
+void prepareScaleMethod() {
+    const char* renderDriver = std::getenv("SDL_RENDER_DRIVER");
+    const bool softwarePath = renderDriver != nullptr && strcasecmp(renderDriver, "software") == 0;
+    int width = 0;
+    int height = 0;
+    if (std::getenv(scaleMethodVariable) != nullptr || !softwarePath ||
+        !desktopSize(width, height) || !needsNearestScaling(width, height)) {
+        return;
+    }
+    setenv(scaleMethodVariable, "nearest", 1);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == -1) {
+        fatalError("Can't init SDL: \n");
+    }
 }
 
 void toggleDisplayMode() {

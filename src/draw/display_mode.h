@@ -16,6 +16,12 @@ Uint32 videoModeFlags(DisplayMode mode);
 // scale of their own. Gives the scale that is then in force.
 double prepareWindowScale();
 
+// Right after SDL has started its video, before the first mode is set: on SDL's software path
+// and a screen too large for smooth scaling (needsNearestScaling), restarts the video with
+// nearest-pixel scaling, which the SDL 1.2 layer reads only as its video starts. The player's
+// own SDL12COMPAT_SCALE_METHOD always holds.
+void prepareScaleMethod();
+
 // Switches the open display between a window and the whole screen in place, so that every
 // screen goes on drawing on the surface it holds, and fits a window to the desktop. Where the
 // switch fails, the mode stays.

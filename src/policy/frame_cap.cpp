@@ -68,6 +68,10 @@ FrameCap makeFrameCap(int maxFps) {
     return cap;
 }
 
+int displayPacedFps(int refreshHz) {
+    return refreshHz >= 1 && refreshHz <= highestMaxFps ? refreshHz : defaultMaxFps;
+}
+
 std::int64_t frameCapWaitUs(FrameCap& cap, std::int64_t nowUs) {
     if (cap.periodUs == 0) {
         return 0;

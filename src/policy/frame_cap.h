@@ -23,6 +23,11 @@ constexpr int highestMaxFps = 1000;
 
 FrameCap makeFrameCap(int maxFps);
 
+// The rate that a cap of 0 holds where the flip does not wait for the display: the display's
+// refresh as SDL reports it, or 60 where it reports none (0) or one out of the cap's range. On
+// a flip that waits, the cap at that rate holds nothing back: the flip paces the game alone.
+int displayPacedFps(int refreshHz);
+
 // Right after a flip at nowUs: how long to wait before the next frame may start (0: go on at
 // once), moving the deadline schedule on.
 std::int64_t frameCapWaitUs(FrameCap& cap, std::int64_t nowUs);

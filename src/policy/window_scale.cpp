@@ -9,6 +9,9 @@ namespace {
 constexpr int frameAllowanceX = 32;
 constexpr int frameAllowanceY = 96;
 
+// The most screen pixels that smooth scaling fills in time.
+constexpr long smoothScalingMostPixels = 1920L * 1200L;
+
 } // namespace
 
 double windowScale(int desktopWidth, int desktopHeight, int pictureWidth, int pictureHeight) {
@@ -18,4 +21,8 @@ double windowScale(int desktopWidth, int desktopHeight, int pictureWidth, int pi
     const double across = static_cast<double>(desktopWidth - frameAllowanceX) / pictureWidth;
     const double down = static_cast<double>(desktopHeight - frameAllowanceY) / pictureHeight;
     return std::clamp(std::min(across, down), 0.1, 1.0);
+}
+
+bool needsNearestScaling(int desktopWidth, int desktopHeight) {
+    return static_cast<long>(desktopWidth) * desktopHeight > smoothScalingMostPixels;
 }

@@ -1,24 +1,25 @@
 #include "sdl/sdl_pads.h"
 
+#include "policy/compat_setting.h"
 #include "sdl/pad_reading.h"
 
 #include <array>
 #include <cstdlib>
-#include <cstring>
-#include <strings.h>
 #include <vector>
 
-// SDL 1.2 learns of pads only when its joystick subsystem starts, so the list is taken afresh
-// whenever every pad has lain still for a while: soon enough that a pad plugged in at the menu
-// works in the next game, and never while a pad is held, which would drop out for a moment. A
-// pad pulled out reads as centred with nothing pressed until then: its directions are released
-// at once. A fresh list numbers the pads anew, so the pads stay where they are in a match for
-// as long as someone steers.
+// SDL 1.2 learns of pads only when its joystick subsystem starts, so the list is taken at the
+// first drain and afresh only when the plug watch tells of a new device, once the device has
+// settled and every pad lies still: soon enough that a pad plugged in at the menu works within
+// about a second, and never while a pad is held, which would drop out for a moment. A quiet
+// drain thus only reads the pads it knows. A pad pulled out reads as centred with nothing
+// pressed: its directions are released at once. A fresh list numbers the pads anew, so the pads
+// stay where they are in a match for as long as someone steers.
 
 namespace {
 
-// About two seconds at 60 frames a second.
-constexpr int stillDrainsBeforeScan = 120;
+// Half a second at 60 frames a second: a device node gets the permissions that let the game
+// open it a moment after it appears, and one pad brings several nodes.
+constexpr int settleDrains = 30;
 
 // The layout sdl12-compat gives every pad when SDL12COMPAT_USE_GAME_CONTROLLERS is on: SDL 2's
 // game-controller axes and buttons, the d-pad as buttons.
@@ -33,18 +34,14 @@ constexpr PadLayout controllerLayout{
 // meaning.
 constexpr PadLayout rawLayout{0, 1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
-// As sdl12-compat reads its boolean settings.
-bool padsAreControllers() {
-    const char* value = std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
-    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0 &&
-           strcasecmp(value, "false") != 0;
-}
-
 struct DesktopPads {
     bool started = false; // the joystick subsystem, by this binding
+    int scans = 0;
     std::vector<SDL_Joystick*> joysticks;
     PadLayout layout = rawLayout;
-    int stillDrains = stillDrainsBeforeScan;
+    bool plugged = false; // a device appeared after the last list was taken
+    int drainsSincePlug = 0;
+    PadPlugWatch plugWatch = nullptr;
 };
 
 DesktopPads desktop;
@@ -57,8 +54,12 @@ struct Fold {
 };
 
 void scan() {
+    ++desktop.scans;
+    desktop.plugged = false;
+    for (SDL_Joystick* joystick : desktop.joysticks) {
+        SDL_JoystickClose(joystick);
+    }
     desktop.joysticks.clear();
-    desktop.stillDrains = 0;
     if (desktop.started) {
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     }
@@ -70,7 +71,9 @@ void scan() {
     // The drain reads the pads' state itself; their events would only crowd the queue, which
     // holds the key presses too, during the pause at a game's end.
     SDL_JoystickEventState(SDL_IGNORE);
-    desktop.layout = padsAreControllers() ? controllerLayout : rawLayout;
+    desktop.layout = compatSettingOn(std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS"))
+                         ? controllerLayout
+                         : rawLayout;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {
             desktop.joysticks.push_back(joystick);
@@ -87,8 +90,14 @@ bool anyPadInUse(const std::vector<PadState>& pads) {
 }
 
 void readDesktopPads(std::vector<PadState>& pads) {
-    desktop.stillDrains = anyPadInUse(pads) ? 0 : desktop.stillDrains + 1;
-    if (desktop.stillDrains >= stillDrainsBeforeScan) {
+    if (desktop.plugWatch != nullptr && desktop.plugWatch()) {
+        desktop.plugged = true;
+        desktop.drainsSincePlug = 0;
+    } else if (desktop.plugged) {
+        ++desktop.drainsSincePlug;
+    }
+    // The first list has every device that appeared before it.
+    if (desktop.scans == 0) {
         scan();
     }
     if (!desktop.joysticks.empty()) {
@@ -115,4 +124,18 @@ const Uint8* heldKeysWithPads() {
 
 void usePadReader(PadReader reader) {
     fold.reader = reader != nullptr ? reader : readDesktopPads;
+}
+
+void usePadPlugWatch(PadPlugWatch watch) {
+    desktop.plugWatch = watch;
+}
+
+void scanPadsIfPlugged() {
+    if (desktop.plugged && desktop.drainsSincePlug >= settleDrains && !anyPadInUse(fold.states)) {
+        scan();
+    }
+}
+
+int padScans() {
+    return desktop.scans;
 }

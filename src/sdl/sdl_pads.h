@@ -16,3 +16,17 @@ const Uint8* heldKeysWithPads();
 using PadReader = void (*)(std::vector<PadState>& pads);
 // The binding's set-up gives the build's reader; null: SDL's joysticks on the desktop.
 void usePadReader(PadReader reader);
+
+// Tells whether an input device has appeared since it was last asked, without waiting. The
+// binding's set-up gives the desktop's watch on its device folder; null (in the browser, or
+// where the folder cannot be watched): the pads are those found at the first drain.
+using PadPlugWatch = bool (*)();
+void usePadPlugWatch(PadPlugWatch watch);
+
+// The flip calls this before the frame cap's wait: once a device has appeared and settled, and
+// no pad is held, the list of pads is taken afresh there, so that its cost falls in the time
+// the frame would wait anyway and never makes the next frame late.
+void scanPadsIfPlugged();
+
+// How many times the list of pads has been taken, for the tests and the benchmark.
+int padScans();

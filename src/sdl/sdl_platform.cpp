@@ -81,9 +81,16 @@ void steadySleepUs(std::int64_t us) {
 }
 
 FrameCap frameCap = makeFrameCap(defaultMaxFps);
+// Set while the cap is to follow the display, whose rate is known once a frame has been shown.
+int (*capRefreshHz)() = nullptr;
 
 void sdlFlipScreen(SDL_Surface* screen) {
     SDL_Flip(screen);
+    if (capRefreshHz != nullptr) {
+        frameCap = makeFrameCap(displayPacedFps(capRefreshHz()));
+        capRefreshHz = nullptr;
+    }
+    scanPadsIfPlugged();
     waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
 }
 
@@ -94,9 +101,11 @@ Platform binding{sdlReadClockMs,  sdlDrainEvents, sdlHeldKeys, sdlDelayMs, sdlFl
 
 const Platform& setUpSdlBinding(const SdlBindingParts& parts) {
     usePadReader(parts.readPads);
+    usePadPlugWatch(parts.padPlugWatch);
     setSoundSwitchedHook(parts.soundSwitched);
     watchDisplay(parts.checkDisplay);
     frameCap = makeFrameCap(parts.maxFps);
+    capRefreshHz = parts.maxFps == 0 ? parts.refreshHz : nullptr;
     binding.prepareDisplay = parts.prepareDisplay;
     binding.displayOpened = parts.displayOpened;
     setWindowPlacer(parts.placeWindow);

@@ -17,9 +17,15 @@ struct SdlBindingParts {
     void (*prepareDisplay)() = nullptr;       // the record's prepareDisplay
     void (*displayOpened)() = nullptr;        // the record's displayOpened
     void (*placeWindow)(int width, int height) = nullptr; // after Alt+Enter to a window
+    int maxFps = defaultMaxFps; // the flip's cap; 0: none, unless refreshHz
+    // With maxFps 0: the display's refresh rate, read at the first flip, caps the flip (60
+    // where it gives 0). Where the flip waits for the refresh that holds nothing back; where it
+    // does not (SDL's software renderer reports a wait that it never makes), it keeps the game
+    // at the display's rate instead of several times it. Null: no cap at all.
+    int (*refreshHz)() = nullptr;
+    PadPlugWatch padPlugWatch = nullptr; // tells of new devices; null: the first pads only
     // The record's holdScreenSaver: SDL 1.2 has no call for it, so the build brings one.
     void (*holdScreenSaver)(bool hold) = nullptr;
-    int maxFps = defaultMaxFps; // the flip's cap; 0: none
 };
 
 // Sets the binding up with the parts and gives its record, ready for installPlatform.

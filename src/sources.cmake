@@ -43,12 +43,14 @@ set(STERNREGEN_GAME_SOURCES
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection and refresh rate, the window's name
-# and icon, the process's end, and the watch on the kernel's device folder for new pads.
+# and icon, the process's end, the watch on the kernel's device folder for new pads, and the
+# screen saver's switch.
 set(STERNREGEN_DESKTOP_SOURCES
     desktop/display_connection.cpp
     desktop/display_refresh.cpp
     desktop/lit_pixels.cpp
     desktop/process_end.cpp
+    desktop/screen_saver.cpp
     desktop/standard_streams.cpp
     desktop/window_placement_x11.cpp
     desktop/window_identity.cpp

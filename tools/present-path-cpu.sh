@@ -8,13 +8,24 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v openbox >/dev/null || { echo "needs openbox (apt-get install openbox)" >&2; exit 1; }
-build=$1
+build=${1:-}
+for program in sternregen bench/frame_cost; do
+    [ -n "$build" ] && [ -x "$build/$program" ] || {
+        echo "no $program in the build folder '$build'; make one with" >&2
+        echo "  cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release" >&2
+        echo "  cmake --build build/bench --target sternregen frame_cost" >&2
+        echo "and run tools/present-path-cpu.sh build/bench" >&2
+        exit 1
+    }
+done
 seconds=${SECONDS_MEASURED:-10}
 scratch=$(mktemp -d)
 xvfb=""
 manager=""
 running=""
+# Every process it started ends, whichever of them has gone already.
 cleanup() {
+    set +e
     [ -n "$running" ] && kill -KILL "$running" 2>/dev/null
     [ -n "$manager" ] && kill "$manager" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
@@ -28,8 +39,10 @@ ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # CPU of process PID over the measured seconds, in % of one core.
 measure() {
     local before after
+    kill -0 "$1" 2>/dev/null || { echo "the measured process has ended" >&2; exit 1; }
     before=$(ticks "$1")
     sleep "$seconds"
+    kill -0 "$1" 2>/dev/null || { echo "the measured process ended while measured" >&2; exit 1; }
     after=$(ticks "$1")
     awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
         'BEGIN { printf "%.0f %%", 100 * t / hz / s }'
@@ -55,10 +68,10 @@ start_display() {
 }
 
 stop_display() {
-    kill "$manager"
+    kill "$manager" 2>/dev/null || true
     wait "$manager" 2>/dev/null || true
     manager=""
-    kill "$xvfb"
+    kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
     xvfb=""
     : >"$scratch/display"

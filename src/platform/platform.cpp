@@ -44,3 +44,8 @@ void displayOpened() {
         current.displayOpened();
     }
 }
+void holdScreenSaver(bool hold) {
+    if (current.holdScreenSaver != nullptr) {
+        current.holdScreenSaver(hold);
+    }
+}

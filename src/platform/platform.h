@@ -32,6 +32,9 @@ struct Platform {
     void (*playSound)(SoundEffect);   // starts an effect and returns at once; null: silent
     void (*prepareDisplay)();         // once, before the display first opens; null: nothing
     void (*displayOpened)();          // once, right after the display first opens; null: nothing
+    // True while a game runs, false in the menu: a player with a pad alone sends no input the
+    // desktop sees, so the screen saver is held off then. Null: nothing is switched.
+    void (*holdScreenSaver)(bool hold);
 };
 
 // Puts the binding in place for every later call; the record is copied.
@@ -46,3 +49,4 @@ void flipScreen(SDL_Surface* screen);
 void playSound(SoundEffect effect);
 void prepareDisplay();
 void displayOpened();
+void holdScreenSaver(bool hold);

@@ -94,8 +94,8 @@ void sdlFlipScreen(SDL_Surface* screen) {
     waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
 }
 
-Platform binding{sdlReadClockMs, sdlDrainEvents,  sdlHeldKeys, sdlDelayMs,
-                 sdlFlipScreen,  playLoadedSound, nullptr,     nullptr};
+Platform binding{sdlReadClockMs,  sdlDrainEvents, sdlHeldKeys, sdlDelayMs, sdlFlipScreen,
+                 playLoadedSound, nullptr,        nullptr,     nullptr};
 
 } // namespace
 
@@ -109,6 +109,7 @@ const Platform& setUpSdlBinding(const SdlBindingParts& parts) {
     binding.prepareDisplay = parts.prepareDisplay;
     binding.displayOpened = parts.displayOpened;
     setWindowPlacer(parts.placeWindow);
+    binding.holdScreenSaver = parts.holdScreenSaver;
     return binding;
 }
 

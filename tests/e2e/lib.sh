@@ -8,6 +8,16 @@ GAME_STATUS=""
 # The game's sound stays out of the speakers of whoever runs the tests.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+# Skips the run (status 77) where a tool it drives is missing.
+e2e_require() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+    done
+}
+# Every run but the one without a display drives Xvfb, XTEST and ImageMagick.
+[ -n "${E2E_WITHOUT_DISPLAY:-}" ] || e2e_require Xvfb xdotool import convert
+
 e2e_cleanup() {
     [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null

@@ -3,6 +3,7 @@
 # shrunk window lands inside the screen's work area, frame and all, centred within a pixel.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_require openbox xprop xwininfo
 game=$1
 WM_PID=""
 

@@ -4,7 +4,7 @@ import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
-import { holdUntil, root, useBrowser, waitForShot } from './harness.mjs';
+import { holdUntil, root, settledLayout, useBrowser, waitForShot } from './harness.mjs';
 import {
   canvasShot, countColour, keyColour, loadImage, menuShown, redBounds, redPattern, redPixels,
   spriteAt, spriteColumns,
@@ -25,7 +25,7 @@ before(async () => {
 // A page whose canvas is shown at its own size, with the times of its key events recorded
 // and its errors collected.
 async function openPage(initScript) {
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.addInitScript(() => {
@@ -182,6 +182,7 @@ test('the canvas keeps its aspect and fits the window above the line of keys', a
   const page = await openPage();
   for (const viewport of [{ width: 800, height: 900 }, { width: 1600, height: 700 }]) {
     await page.setViewportSize(viewport);
+    await settledLayout(page);
     const boxes = await page.evaluate(() => ['screen', 'keys'].map((id) => {
       const { left, top, width, height } = document.getElementById(id).getBoundingClientRect();
       return { left, top, width, height };

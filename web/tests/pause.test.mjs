@@ -35,7 +35,8 @@ async function pressP(page) {
 }
 
 test('a blur pauses a running match and P resumes it', async () => {
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
+  // Room for the picture at 1:1 above the line of keys, as the screenshots read it.
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
   await page.goto(session.address);
   await waitForShot(page, 'the menu', menuShown, 20000);
   assert.match(await page.textContent('#keys-text'), / P: Pause /);

@@ -45,7 +45,7 @@ async function holdKey(key) {
 const gameShown = (shot) => redPixels(shot, 900, 50, 65, 25) > 50;
 
 test('F5 during a game and Ctrl+R after the end reload the page', async () => {
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
   let loads = 0;
   page.on('load', () => loads++);
   await page.goto(session.address);

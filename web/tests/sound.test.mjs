@@ -38,7 +38,7 @@ function wideAsteroidLike(original) {
 // The page with the wide asteroid, and a record of every audio element it starts: the file of
 // the effect (found among the preloaded ones) and when.
 async function openPage() {
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.route('**/sternregen.data', async (route) => {

@@ -5,7 +5,9 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
 import { root, settledLayout, useBrowser, waitForShot } from './harness.mjs';
-import { canvasShot, loadImage, menuShown, redPixels, spriteColumns } from './screen.mjs';
+import {
+  canvasShot, loadImage, menuShown, singlePlayerHud, spriteColumns, twoPlayerHud,
+} from './screen.mjs';
 
 const framesPerSecond = 60;
 const endPauseMs = 3000;
@@ -33,14 +35,6 @@ async function openPage(contextOptions, initScript) {
   if (initScript) await page.addInitScript(initScript);
   await page.goto(session.address);
   return page;
-}
-
-function singlePlayerHud(shot) {
-  return redPixels(shot, 900, 50, 65, 25) > 50;
-}
-
-function twoPlayerHud(shot) {
-  return redPixels(shot, 500, 50, 45, 25) > 50 && redPixels(shot, 800, 50, 155, 25) > 50;
 }
 
 function shipColumn(shot, sprite) {

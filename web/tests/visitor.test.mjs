@@ -10,7 +10,9 @@ import { pathToFileURL } from 'node:url';
 
 import { serveFolder } from '../serve.mjs';
 import { holdUntil, root, settledLayout, site, useBrowser, waitForShot } from './harness.mjs';
-import { canvasShot, menuShown, redPattern, redPixels } from './screen.mjs';
+import {
+  canvasShot, countdown, countdownBox, menuShown, redPixels, singlePlayerHud, twoPlayerHud,
+} from './screen.mjs';
 
 // Each test serves the site, or a changed copy of it, on a port of its own.
 const servers = [];
@@ -56,13 +58,11 @@ async function openPage(address, { viewport = { width: 1024, height: 900 }, hasT
   return page;
 }
 
-// The countdown after "Zeit:" in a match.
-const countdown = (shot) => redPattern(shot, 550, 50, 40, 25);
 
 const startSingle = (page) =>
-  holdUntil(page, '1', 'the single-player game', (s) => redPixels(s, 900, 50, 65, 25) > 50);
+  holdUntil(page, '1', 'the single-player game', singlePlayerHud);
 const startMatch = (page) =>
-  holdUntil(page, '2', 'the two-player game', (s) => redPixels(s, 500, 50, 45, 25) > 50);
+  holdUntil(page, '2', 'the two-player game', twoPlayerHud);
 
 async function endProgram(page) {
   await page.keyboard.down('3');
@@ -188,7 +188,7 @@ test('while the page is hidden the match stands still and goes on where it stopp
   // Hidden right after the countdown has stepped, so that most of a second is left of it.
   const first = countdown(await canvasShot(page));
   const stepped = countdown((await waitForShot(page, 'a countdown step',
-    (s) => countdown(s) !== first && redPixels(s, 550, 50, 40, 25) > 10, 4000)).shot);
+    (s) => countdown(s) !== first && redPixels(s, ...countdownBox) > 10, 4000)).shot);
   await page.evaluate(() => window.setPageHidden(true));
   const hiddenShot = await canvasShot(page);
   await page.waitForTimeout(5000);

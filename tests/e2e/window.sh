@@ -6,7 +6,6 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_require openbox xprop xwininfo
 game=$1
-WM_PID=""
 
 # --help and --version, and -h and -V alike, end at once with status 0 and open no display.
 for option in --help --version -h -V; do
@@ -22,34 +21,6 @@ version=$(dpkg-parsechangelog -l "$(dirname "$0")/../../packaging/changelog" -S 
     e2e_fail "--version printed $(env -u DISPLAY "$game" --version), not sternregen $version"
 [ "$("$game" -h)" = "$("$game" --help)" ] || e2e_fail "-h prints other than --help"
 [ "$("$game" -V)" = "$("$game" --version)" ] || e2e_fail "-V prints other than --version"
-
-start_window_manager() {
-    openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-    WM_PID=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.1
-    done
-    e2e_fail "openbox did not start"
-}
-
-stop_screen() {
-    kill "$WM_PID" "$XVFB_PID" 2>/dev/null
-    wait "$WM_PID" "$XVFB_PID" 2>/dev/null
-    WM_PID=""
-    XVFB_PID=""
-}
-trap 'stop_screen; e2e_cleanup' EXIT
-
-game_window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && echo "$id" && return 0
-        sleep 0.2
-    done
-    e2e_fail "the game shows no window"
-}
 
 # The window's inner size as WxH, and whether the window manager holds it full screen.
 window_size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
@@ -114,9 +85,9 @@ alt_enter() {
 # On a screen with room for it: a 1024 x 768 window, Alt+Enter to the whole screen and back,
 # and a choice that holds for the games that open the display again.
 e2e_start_display 1280x1024
-start_window_manager
+e2e_start_window_manager
 e2e_start_game "$game" --window --from-a-launcher
-id=$(game_window)
+id=$(e2e_game_window)
 wait_for_mode "$id" window 1024x768
 wait_for_centred_frame "$id" 1280x1024
 window_menu_shown "$id" || e2e_fail "no menu in the window"
@@ -167,11 +138,11 @@ e2e_quit_with_key_3
 
 # On a laptop's 1366 x 768, the window shrinks with its aspect kept to leave room for its frame,
 # whether asked for at start or by Alt+Enter from the whole screen, and the picture follows.
-stop_screen
+e2e_stop_screen
 e2e_start_display 1366x768
-start_window_manager
+e2e_start_window_manager
 e2e_start_game "$game" --window
-id=$(game_window)
+id=$(e2e_game_window)
 wait_for_mode "$id" window 896x672
 wait_for_centred_frame "$id" 1366x768
 wait_for_window_red "$id" 0 0 896 672 || e2e_fail "no menu in the shrunk window"
@@ -179,12 +150,12 @@ xdotool windowfocus --sync "$id"
 e2e_quit_with_key_3
 # A scale the player sets holds instead.
 SDL12COMPAT_WINDOW_SCALING=0.5 e2e_start_game "$game" --window
-id=$(game_window)
+id=$(e2e_game_window)
 wait_for_mode "$id" window 512x384
 xdotool windowfocus --sync "$id"
 e2e_quit_with_key_3
 e2e_start_game "$game"
-id=$(game_window)
+id=$(e2e_game_window)
 wait_for_mode "$id" full 1366x768
 alt_enter "$id"
 wait_for_mode "$id" window 896x672

@@ -7,7 +7,6 @@
 #   tools/present-path-cpu.sh build/bench   # a Release build with the sternregen and frame_cost targets
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v openbox >/dev/null || { echo "needs openbox (apt-get install openbox)" >&2; exit 1; }
 build=${1:-}
 for program in sternregen bench/frame_cost; do
     [ -n "$build" ] && [ -x "$build/$program" ] || {
@@ -19,20 +18,7 @@ for program in sternregen bench/frame_cost; do
     }
 done
 seconds=${SECONDS_MEASURED:-10}
-scratch=$(mktemp -d)
-xvfb=""
-manager=""
-running=""
-# Every process it started ends, whichever of them has gone already.
-cleanup() {
-    set +e
-    [ -n "$running" ] && kill -KILL "$running" 2>/dev/null
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+source tools/private_screen.sh
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
@@ -51,30 +37,6 @@ measure() {
 details() {
     echo "$(awk '/^Threads/ { print $2 }' "/proc/$1/status") threads," \
         "$(awk '/^VmHWM/ { printf "%.0f MiB", $2 / 1024 }' "/proc/$1/status")"
-}
-
-start_display() {
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do
-        [ -s "$scratch/display" ] && break
-        sleep 0.1
-    done
-    export DISPLAY=":$(cat "$scratch/display")"
-    # Without a window manager a full-screen window keeps its 1024 x 768 on a larger screen.
-    openbox >/dev/null 2>&1 &
-    manager=$!
-    sleep 1
-}
-
-stop_display() {
-    kill "$manager" 2>/dev/null || true
-    wait "$manager" 2>/dev/null || true
-    manager=""
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    xvfb=""
-    : >"$scratch/display"
 }
 
 for screen in 1024x768 1920x1080 2560x1440 3840x2160; do

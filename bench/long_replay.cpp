@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     // The game ends with a quit request after the minutes, unless a crash ends it first.
     quitAtMs = nowMs + minutes * 60000;
     installPlatform(Platform{virtualClockMs, botDrain, botKeys, virtualDelayMs, virtualFlip,
-                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
     startRecording(RecordingSetup{"bench", "desktop", "data", keep});
     gameBegins(GameMode::single);
     SinglePlayerGameState game;

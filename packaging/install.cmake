@@ -9,6 +9,9 @@
 # configuring, the compressed files when installing: building the game (./play.sh) does no
 # packaging work.
 include(GNUInstallDirs)
+# Folders that the install makes on its way are readable by all, whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(STERNREGEN_APP_ID io.github.sternregen.sternregen)
 set(STERNREGEN_MAINTAINER "sternregen developers <sternregen@users.noreply.github.com>")
@@ -129,8 +132,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dpkg-shlibdeps asks for libsdl1.2debian, which on bookworm apt fills with the classic SDL 1.2.
-# The game is made for sdl12-compat, whose flip waits for the display's refresh, so ask for it
-# first.
+# The game runs on both, but only sdl12-compat scales its window to the desktop, waits for the
+# display's refresh and offers the software present path, so ask for it first.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl1.2-compat-shim | libsdl1.2debian")
 if(STERNREGEN_SYSTEM_FONT)
     set(STERNREGEN_FONT_PACKAGE fonts-dejavu-core CACHE STRING

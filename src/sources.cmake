@@ -51,8 +51,8 @@ set(STERNREGEN_GAME_SOURCES
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection and refresh rate, the window's name
-# and icon, the process's end, the standard streams through C++'s iostreams, and the watch
-# on the kernel's device folder for new pads.
+# and icon, the process's end, the standard streams through C++'s iostreams, the watch on
+# the kernel's device folder for new pads, and the screen saver's switch.
 set(STERNREGEN_DESKTOP_SOURCES
     desktop/console.cpp
     desktop/display_connection.cpp
@@ -60,6 +60,7 @@ set(STERNREGEN_DESKTOP_SOURCES
     desktop/lit_pixels.cpp
     desktop/process_end.cpp
     desktop/replay_keys.cpp
+    desktop/screen_saver.cpp
     desktop/standard_streams.cpp
     desktop/window_placement_x11.cpp
     desktop/window_identity.cpp

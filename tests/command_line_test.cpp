@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{}, Action::play, false, {}},
         ArgumentsCase{{"--help"}, Action::printHelp, false, {}},
         ArgumentsCase{{"--version"}, Action::printVersion, false, {}},
+        ArgumentsCase{{"-h"}, Action::printHelp, false, {}},
+        ArgumentsCase{{"-V"}, Action::printVersion, false, {}},
+        // Short options are not bundled and are told apart by case.
+        ArgumentsCase{{"-hV", "-v", "-H"}, Action::play, false, {"-hV", "-v", "-H"}},
         ArgumentsCase{{"--window"}, Action::play, true, {}},
         ArgumentsCase{{"--fullscreen"}, Action::play, false, {}},
         // Of the two display options the last one holds.
@@ -48,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"--WINDOW", "--window", "file.txt"}, Action::play, true, {"--WINDOW", "file.txt"}},
         // --help wins over --version wherever each stands, and the rest is still read.
         ArgumentsCase{{"--version", "--help"}, Action::printHelp, false, {}},
+        ArgumentsCase{{"-V", "-h"}, Action::printHelp, false, {}},
         ArgumentsCase{{"--window", "--version", "x"}, Action::printVersion, true, {"x"}}));
 
 struct ReplayOptionsCase {
@@ -105,6 +111,9 @@ TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
                              "STERNREGEN_SOUND",
                              "STERNREGEN_RENDER",
                              "SDL12COMPAT_USE_GAME_CONTROLLERS",
+                             "SDL_VIDEO_ALLOW_SCREENSAVER",
+                             "-h, --help",
+                             "-V, --version",
                              "--record",
                              "--replay",
                              "--fast",
@@ -116,6 +125,25 @@ TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(usage.back(), '\n');
+}
+
+// help2man reads the first line as the usage and the last ones for bug reports and the home
+// page; terminals and man pages want every line below 80 columns.
+TEST(UsageText, HasTheGnuFormWithLinesBelow80Columns) {
+    for (const char* text : {usageText, versionNotice}) {
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            EXPECT_LT(line.size(), 80u) << line;
+        }
+    }
+    const std::string usage = usageText;
+    EXPECT_EQ(usage.rfind("Usage: sternregen [OPTION]...\n", 0), 0u);
+    EXPECT_NE(usage.find("\nReport bugs to: <https://"), std::string::npos);
+    EXPECT_NE(usage.find("\nsternregen home page: <https://"), std::string::npos);
+    const std::string version = versionNotice;
+    EXPECT_EQ(version.rfind("Copyright (C) ", 0), 0u);
+    EXPECT_NE(version.find("\nLicense "), std::string::npos);
 }
 
 } // namespace

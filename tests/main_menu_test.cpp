@@ -40,6 +40,7 @@ class MainMenuTest : public ::testing::Test {
         ScriptedPlatform platform(std::move(script));
         const int status = runWholeProgram(output);
         flips = platform.flips();
+        screenSaverHeld = platform.screenSaverHeldAtFlips();
         pauses = platform.pauses();
         return status;
     }
@@ -47,6 +48,7 @@ class MainMenuTest : public ::testing::Test {
     AssetFolder assets;
     std::ostringstream output;
     std::vector<bool> menuFrames;
+    std::vector<bool> screenSaverHeld;
     std::vector<std::uint32_t> pauses;
     int flips = 0;
 };
@@ -133,6 +135,28 @@ TEST_F(MainMenuTest, KeysOneAndThreeTogetherPlayAGameThenEndTheMenuAfterOneFrame
     ASSERT_GE(menuFrames.size(), 2u);
     EXPECT_FALSE(menuFrames[menuFrames.size() - 2]) << "the game's end picture";
     EXPECT_TRUE(menuFrames.back());
+}
+
+// Left at its menu the game lets the monitor sleep; a game, which a pad alone may play
+// without any input the desktop sees, holds the screen saver off.
+TEST_F(MainMenuTest, TheScreenSaverIsHeldOffInEveryGameFrameAndInNoMenuFrame) {
+    assets.writeSprite("Asteroid.bmp", 1, 1);
+    for (SDLKey game : {SDLK_1, SDLK_2}) {
+        menuFrames.clear();
+        Script script;
+        // The first request ends the game, the second, in the menu after it, the program.
+        script.keys = {{game, start + 500, start + 600}};
+        script.quitRequests = {start + 3000, start + 7000};
+        EXPECT_EQ(runMenu(script), 0);
+        ASSERT_EQ(screenSaverHeld.size(), menuFrames.size());
+        const auto menu = std::count(menuFrames.begin(), menuFrames.end(), true);
+        const auto held = std::count(screenSaverHeld.begin(), screenSaverHeld.end(), true);
+        EXPECT_GT(menu, 0) << game;
+        EXPECT_GT(held, 0) << game;
+        for (std::size_t frame = 0; frame < menuFrames.size(); ++frame) {
+            EXPECT_NE(menuFrames[frame], screenSaverHeld[frame]) << game << " frame " << frame;
+        }
+    }
 }
 
 TEST_F(MainMenuTest, KeyOneHeldThroughAGamesEndStartsAnotherAfterOneMenuFrame) {

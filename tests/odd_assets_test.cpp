@@ -153,6 +153,9 @@ class OddAssets : public ::testing::TestWithParam<OddSet> {
   protected:
     void SetUp() override {
         const OddSet& set = GetParam();
+        if (set.convertOptions != nullptr && std::system("command -v convert >/dev/null") != 0) {
+            GTEST_SKIP() << "ImageMagick's convert is not installed";
+        }
         const std::pair<const SpriteLook*, Size> sprites[] = {{&shipLook, set.ship},
                                                               {&ship2Look, set.ship2},
                                                               {&asteroidLook, set.asteroid},

@@ -4,6 +4,7 @@
 #include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "platform/platform.h"
 #include "replay/recorder.h"
 #include "replay/replayer.h"
 #include "support/asset_folder.h"
@@ -102,8 +103,13 @@ Played replay(const Replay& recorded, bool fast, ReplayEnd& end,
     };
     ScriptedPlatform platform(viewer);
     startReplay(recorded, fast, trace != nullptr);
+    holdScreenSaver(true);
     playMode(recorded.outcome.mode);
+    holdScreenSaver(false);
     end = stopReplay();
+    // The screen saver's switch reaches the viewer's binding.
+    const std::vector<bool>& held = platform.screenSaverHeldAtFlips();
+    EXPECT_EQ(std::count(held.begin(), held.end(), false), 0);
     if (trace != nullptr) {
         std::cout.rdbuf(console);
     }
@@ -201,8 +207,13 @@ TEST(Recording, keepsOnlyTheGamesNotTheMenuAndChangesNothingItPassesOn) {
     const std::int32_t before = readClockMs();
     drainEvents();
     EXPECT_EQ(gamesRecorded, 0);
+    holdScreenSaver(true);
     SinglePlayerGame();
+    holdScreenSaver(false);
     stopRecording();
+    // The screen saver's switch reaches the binding beneath.
+    const std::vector<bool>& held = platform.screenSaverHeldAtFlips();
+    EXPECT_EQ(std::count(held.begin(), held.end(), false), 0);
     EXPECT_EQ(gamesRecorded, 1);
     EXPECT_EQ(lastRecorded.readings.clock.front(), before + 1); // the next reading of the clock
     EXPECT_EQ(lastRecorded.readings.quits.size(), lastRecorded.readings.keys.counts.size());

@@ -6,7 +6,6 @@
 #   tools/frame-rate.sh build/bench 3840x2160 [NAME=VALUE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v openbox >/dev/null || { echo "needs openbox (apt-get install openbox)" >&2; exit 1; }
 build=$1
 screen=$2
 shift 2
@@ -16,37 +15,15 @@ if [ ! -x "$build/sternregen" ] || [ ! -f "$counter" ]; then
     exit 1
 fi
 seconds=${SECONDS_MEASURED:-5}
-scratch=$(mktemp -d)
-xvfb=""
-manager=""
-game=""
-cleanup() {
-    [ -n "$game" ] && kill -KILL "$game" 2>/dev/null
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
-DISPLAY=":$(cat "$scratch/display")"
-export DISPLAY
-openbox --sm-disable >/dev/null 2>&1 &
-manager=$!
-sleep 1
+source tools/private_screen.sh
+start_display "$screen"
 env "$@" SDL_AUDIODRIVER=dummy STERNREGEN_FLIP_COUNT="$scratch/flips" LD_PRELOAD="$counter" \
     "$build/sternregen" >/dev/null 2>&1 &
-game=$!
+running=$!
 sleep 3
 
 flips() { od -An -tu8 -N8 "$scratch/flips" | tr -d ' '; }
-ticks() { awk '{ print $14 + $15 }' "/proc/$game/stat"; }
+ticks() { awk '{ print $14 + $15 }' "/proc/$running/stat"; }
 measure() {
     local flips0 ns0 ticks0
     flips0=$(flips)

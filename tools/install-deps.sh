@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for playing ("play"), for building the .deb
-# ("package"), for building and serving the browser page ("web") or for testing ("test"),
-# which includes the page and its browser test.
+# ("package"), for building the source package in a chroot ("chroot"), for building and
+# serving the browser page ("web") or for testing ("test"), which includes the page and its
+# browser test.
 set -euo pipefail
 
 mode=${1:-play}
@@ -9,6 +10,10 @@ packages=(cmake make g++ pkg-config libsdl1.2-compat-dev libsdl-ttf2.0-dev libx1
 case "$mode" in
 package)
     packages+=(dpkg-dev file)
+    ;;
+chroot)
+    # tools/make-source-package.sh: the chroot, and the autopkgtests in it
+    packages+=(dpkg-dev debootstrap autopkgtest xz-utils)
     ;;
 test)
     packages+=(googletest libgtest-dev xvfb xdotool imagemagick valgrind libbenchmark-dev)
@@ -25,11 +30,14 @@ if [ "$mode" = test ] || [ "$mode" = web ]; then
     command -v npm >/dev/null || packages+=(npm)
 fi
 
+# A package counts as there when it or one that provides it is installed (pkgconf provides
+# pkg-config).
+installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Provides}\n' 2>/dev/null |
+    awk '$1 == "ii" { $1 = ""; gsub(/\([^)]*\)|,/, " "); print }' | tr ' ' '\n' | sed 's/:.*//' |
+    LC_ALL=C sort -u)
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
+    grep -Fqx "$package" <<<"$installed" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

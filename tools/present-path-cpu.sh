@@ -7,29 +7,28 @@
 #   tools/present-path-cpu.sh build/bench   # a Release build with the sternregen and frame_cost targets
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v openbox >/dev/null || { echo "needs openbox (apt-get install openbox)" >&2; exit 1; }
-build=$1
+build=${1:-}
+for program in sternregen bench/frame_cost; do
+    [ -n "$build" ] && [ -x "$build/$program" ] || {
+        echo "no $program in the build folder '$build'; make one with" >&2
+        echo "  cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release" >&2
+        echo "  cmake --build build/bench --target sternregen frame_cost" >&2
+        echo "and run tools/present-path-cpu.sh build/bench" >&2
+        exit 1
+    }
+done
 seconds=${SECONDS_MEASURED:-10}
-scratch=$(mktemp -d)
-xvfb=""
-manager=""
-running=""
-cleanup() {
-    [ -n "$running" ] && kill -KILL "$running" 2>/dev/null
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+source tools/private_screen.sh
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 # CPU of process PID over the measured seconds, in % of one core.
 measure() {
     local before after
+    kill -0 "$1" 2>/dev/null || { echo "the measured process has ended" >&2; exit 1; }
     before=$(ticks "$1")
     sleep "$seconds"
+    kill -0 "$1" 2>/dev/null || { echo "the measured process ended while measured" >&2; exit 1; }
     after=$(ticks "$1")
     awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
         'BEGIN { printf "%.0f %%", 100 * t / hz / s }'
@@ -38,30 +37,6 @@ measure() {
 details() {
     echo "$(awk '/^Threads/ { print $2 }' "/proc/$1/status") threads," \
         "$(awk '/^VmHWM/ { printf "%.0f MiB", $2 / 1024 }' "/proc/$1/status")"
-}
-
-start_display() {
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do
-        [ -s "$scratch/display" ] && break
-        sleep 0.1
-    done
-    export DISPLAY=":$(cat "$scratch/display")"
-    # Without a window manager a full-screen window keeps its 1024 x 768 on a larger screen.
-    openbox >/dev/null 2>&1 &
-    manager=$!
-    sleep 1
-}
-
-stop_display() {
-    kill "$manager"
-    wait "$manager" 2>/dev/null || true
-    manager=""
-    kill "$xvfb"
-    wait "$xvfb" 2>/dev/null || true
-    xvfb=""
-    : >"$scratch/display"
 }
 
 for screen in 1024x768 1920x1080 2560x1440 3840x2160; do

@@ -29,6 +29,20 @@ double gameNowMs() {
     return emscripten_get_now() - programStartMs - sternregen_hidden_ms();
 }
 
+// The page's main thread is the program's: while the program runs without yielding, the page
+// can neither draw nor take an event (not even the one that says it is shown again, which the
+// game's clock waits for). A wait that only reads the clock, as the one after the credits does,
+// yields to the page between readings once this long has passed since it last did: short
+// enough that a phone, some four times slower, still holds the page under the 50 ms of a long
+// task.
+constexpr double longestTurnMs = 10;
+double lastYieldMs = emscripten_get_now();
+
+void sleepMs(unsigned ms) {
+    emscripten_sleep(ms);
+    lastYieldMs = emscripten_get_now();
+}
+
 // SDL's emulation reports the page's focus in events that SDL 1.2 does not know; the page tells
 // it instead.
 DrainedEvents browserDrainEvents() {
@@ -38,6 +52,9 @@ DrainedEvents browserDrainEvents() {
 }
 
 std::int32_t browserReadClockMs() {
+    if (emscripten_get_now() - lastYieldMs >= longestTurnMs) {
+        sleepMs(0);
+    }
     return static_cast<std::int32_t>(gameNowMs());
 }
 
@@ -45,7 +62,7 @@ std::int32_t browserReadClockMs() {
 void browserDelayMs(std::uint32_t ms) {
     const double end = gameNowMs() + ms;
     for (double left = ms; left > 0; left = end - gameNowMs()) {
-        emscripten_sleep(static_cast<unsigned>(std::ceil(left)));
+        sleepMs(static_cast<unsigned>(std::ceil(left)));
     }
 }
 
@@ -55,7 +72,7 @@ std::int64_t browserNowUs() {
 
 void browserSleepUs(std::int64_t us) {
     // Rounded up: waking early would let a fast display run ahead of the cap.
-    emscripten_sleep(static_cast<unsigned>((us + 999) / 1000));
+    sleepMs(static_cast<unsigned>((us + 999) / 1000));
 }
 
 // The desktop's cap, set the same way: ?maxfps=N on the page's address stands for the variable.
@@ -64,6 +81,7 @@ FrameCap frameCap = makeFrameCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")
 void browserFlipScreen(SDL_Surface* screen) {
     SDL_Flip(screen);
     sternregen_wait_for_animation_frame();
+    lastYieldMs = emscripten_get_now();
     waitForNextFrame(frameCap, PacingClock{browserNowUs, browserSleepUs});
 }
 

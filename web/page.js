@@ -1,27 +1,26 @@
 // The page around the program: it loads the program and shows how far the download is, says
 // on the page why the program could not start or had to stop (the console keeps the details),
-// offers a new start after the end, fits the canvas into the window, and keeps the line of
-// keys in step with what is on screen. The states are on the body as data-state: loading,
-// running, ended, failed.
+// offers a new start after the end or a failure, smooths the picture shown below 1:1, keeps the
+// line of keys in step with what is on screen, switches full screen, keeps the screen awake
+// while the program runs, and has the page's files kept for a visit offline (sw.js). The
+// states are on the body as data-state: loading, running, ended, failed.
 (function () {
   var body = document.body;
   var canvas = document.getElementById('screen');
-  var keyLine = document.getElementById('keys');
   var keyText = document.getElementById('keys-text');
   var notice = document.getElementById('notice');
   var title = document.getElementById('notice-title');
   var progress = document.getElementById('notice-progress');
   var reason = document.getElementById('notice-reason');
   var restart = document.getElementById('restart');
+  var fullScreen = document.getElementById('fullscreen');
 
   // What the program wrote to standard output, and how much of it came before its first frame.
   var output = [];
   var linesBeforeFirstFrame = null;
 
-  // The style sheet sizes the canvas from the height of the line of keys, which wraps in a
-  // narrow window; the picture is smooth where it is shown smaller than 1:1.
-  function fit() {
-    document.documentElement.style.setProperty('--keys-height', keyLine.offsetHeight + 'px');
+  // The picture is smooth where it is shown smaller than 1:1.
+  function smoothWhereShrunk() {
     var shownWidth = canvas.getBoundingClientRect().width * window.devicePixelRatio;
     canvas.classList.toggle('smooth', shownWidth < canvas.width - 0.5);
   }
@@ -34,8 +33,9 @@
     reason.textContent = details || '';
     reason.hidden = !details;
     progress.hidden = state !== 'loading';
-    restart.hidden = state !== 'ended';
-    fit();
+    restart.hidden = state !== 'ended' && state !== 'failed';
+    keepAwake(state === 'running');
+    if (state === 'ended') watchPadsForRestart();
   }
 
   function fail(message, details) {
@@ -52,7 +52,7 @@
     body.dataset.exitStatus = status;
     canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
     if (status === 0) {
-      setState('ended', 'Das Spiel ist beendet. Neu starten mit der Schaltfläche, mit Enter oder mit 1, 2 oder 3.');
+      setState('ended', 'Das Spiel ist beendet. Neu starten mit der Schaltfläche, mit Enter, 1, 2 oder 3 oder am Pad mit A oder Start.');
       restart.focus();
       return;
     }
@@ -61,17 +61,87 @@
     fail('Das Spiel musste abbrechen.', lines.join('\n').trim() || 'Exit-Status ' + status);
   }
 
+  // After the end a pad's A or Start starts again: a press that begins while the end shows,
+  // so that a button still held from the game does not.
+  function watchPadsForRestart() {
+    if (!navigator.getGamepads) return;
+    var held = {};
+    function look() {
+      if (body.dataset.state !== 'ended') return;
+      var pads = [];
+      try {
+        pads = Array.prototype.slice.call(navigator.getGamepads());
+      } catch (error) {
+        return; // A page that may not use pads.
+      }
+      var pressed = pads.some(function (pad, index) {
+        return pad && pageKeys.padStartsAgain.some(function (number) {
+          var name = index + ':' + number;
+          var down = !!(pad.buttons[number] && pad.buttons[number].pressed);
+          var began = down && held[name] === false;
+          held[name] = down;
+          return began;
+        });
+      });
+      if (pressed) startAgain(); else requestAnimationFrame(look);
+    }
+    look();
+  }
+
+  // Full screen where the browser offers it to the page: the button, or F.
+  function switchFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(function () {});
+    } else {
+      document.documentElement.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+        // A phone turns to the picture's side where it can.
+        if (screen.orientation && screen.orientation.lock) {
+          screen.orientation.lock('landscape').catch(function () {});
+        }
+      }, function () {});
+    }
+    canvas.focus();
+  }
+  fullScreen.hidden = !document.fullscreenEnabled;
+  fullScreen.addEventListener('click', switchFullScreen);
+
+  // The screen stays on while the program runs and the page shows; the browser lets the lock
+  // go whenever the page is hidden, and it is taken again when the page shows.
+  var wakeLock = null; // the promise of the lock, while it is held or asked for
+  var wantAwake = false;
+  function keepAwake(awake) {
+    wantAwake = awake;
+    if (awake && !wakeLock && navigator.wakeLock && !document.hidden) {
+      var asked = navigator.wakeLock.request('screen').then(function (lock) {
+        lock.addEventListener('release', function () {
+          if (wakeLock === asked) wakeLock = null;
+        });
+        return lock;
+      }, function () {
+        if (wakeLock === asked) wakeLock = null;
+      });
+      wakeLock = asked;
+    } else if (!awake && wakeLock) {
+      var held = wakeLock;
+      wakeLock = null;
+      held.then(function (lock) { if (lock) lock.release(); });
+    }
+  }
+  document.addEventListener('visibilitychange', function () { keepAwake(wantAwake); });
+
   restart.addEventListener('click', startAgain);
   document.addEventListener('keydown', function (event) {
-    if (body.dataset.state !== 'ended' || event.repeat) return;
-    if (pageKeys.startsAgain(event)) {
+    if (event.repeat) return;
+    if (pageKeys.switchesFullScreen(event) && fullScreen.hidden === false) {
+      event.preventDefault();
+      switchFullScreen();
+    } else if (body.dataset.state === 'ended' && pageKeys.startsAgain(event)) {
       event.preventDefault();
       startAgain();
     }
   });
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
-  new ResizeObserver(fit).observe(keyLine);
-  new ResizeObserver(fit).observe(canvas);
+  new ResizeObserver(smoothWhereShrunk).observe(canvas);
 
   // An error that nobody catches, or the runtime's abort, stops the program while it loads or
   // while it runs.
@@ -95,10 +165,20 @@
       Module.onFrameShown = null;
       linesBeforeFirstFrame = output.length;
       setState('running');
+      keepFilesForOffline();
     },
     onAbort: function (what) { stopped(String(what)); },
     onExit: programEnded,
   });
+
+  // Once the game is on screen, so that the worker's copies come from the browser's cache
+  // and not again over the line.
+  function keepFilesForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch(function (error) {
+      console.warn('sternregen: the page will not start offline: ' + error);
+    });
+  }
 
   setState('loading', 'Das Spiel lädt …');
   canvas.focus();
@@ -162,6 +242,13 @@
   }
 
   function loadProgram(dataFile, wasmFile) {
+    // Checked before the program starts, so that its loader meets no broken file.
+    var dataSize = (window.siteSizes || {})['sternregen.data'];
+    if (dataSize && dataFile.byteLength !== dataSize) {
+      fail('Die Spieldaten sind beschädigt.',
+        'sternregen.data: ' + dataFile.byteLength + ' Bytes statt ' + dataSize + '.');
+      return;
+    }
     // The program's loader asks for the data file here, with the size it was built with.
     Module.getPreloadedPackage = function (name, size) {
       if (dataFile.byteLength !== size) {

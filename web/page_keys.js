@@ -10,20 +10,18 @@ var pageKeys = {
     { code: 27, name: 'Escape' }, { code: 77, name: 'M' }, { code: 80, name: 'P' },
   ],
 
+  // While the game loads the line names its keys already, so that the line stays as it is when
+  // the game starts (index.html holds the same text for the page's first picture).
   lines: {
-    loading: 'Das Spiel lädt …',
     running: 'Menü: 1, 2, 3 (Pad: A, B, Y) · Spieler 1: Pfeiltasten, Pad 1 · ' +
       'Spieler 2: W, A, S, D, Pad 2 · P: Pause · Esc (Pad: Start): Menü',
-    ended: 'Enter, 1, 2 oder 3: neu starten',
-    failed: 'F5: neu laden',
+    ended: 'Neu starten: Enter, 1, 2 oder 3, am Pad A oder Start',
+    failed: 'Neu laden: die Schaltfläche oder F5',
   },
-  // Added to the running line where touch_controls.js shows its controls.
-  touchWords: ' · Touch: Felder am Rand',
-  touchScreen: false,
-
+  // Where touch_controls.js shows its controls, index.html's words on them follow the loading
+  // and running lines (page.css).
   lineFor: function (state) {
-    var line = pageKeys.lines[state];
-    return state === 'running' && pageKeys.touchScreen ? line + pageKeys.touchWords : line;
+    return pageKeys.lines[state === 'loading' ? 'running' : state];
   },
 
   isGameKey: function (event) {
@@ -37,10 +35,19 @@ var pageKeys = {
     return event.type === 'keyup' || !(event.ctrlKey || event.altKey || event.metaKey);
   },
 
-  // After the end: Enter or a game key starts again, but not Escape, nor M, which only
-  // switches the sound.
+  // After the end: Enter or a menu key starts again (the keys the end notice names); the
+  // keys that steer a ship do not, nor Escape, nor M, which only switches the sound.
   startsAgain: function (event) {
-    if (event.key === 'Enter') return true;
-    return pageKeys.takenByGame(event) && event.keyCode !== 27 && event.keyCode !== 77;
+    if (event.ctrlKey || event.altKey || event.metaKey) return false;
+    return event.key === 'Enter' || [49, 50, 51].indexOf(event.keyCode) >= 0;
+  },
+
+  // The pad buttons that start again after the end, by the standard layout's numbers: the
+  // bottom face button (A) and Start.
+  padStartsAgain: [0, 9],
+
+  // F switches full screen: no game key, and no browser's key without Ctrl, Alt or Meta.
+  switchesFullScreen: function (event) {
+    return event.keyCode === 70 && !(event.ctrlKey || event.altKey || event.metaKey);
   },
 };

@@ -11,8 +11,9 @@ var SternregenSdlFixes = {
   SDL_Init: function(initFlags) {
     SDL.startTime = Date.now();
     SDL.initFlags = initFlags;
+    // No unload listener, which the emulation adds for a quit event that nothing would read:
+    // it would keep the browser from keeping the page for the back button.
     sdlPage.start();
-    window.addEventListener('unload', SDL.receiveEvent);
     if (!SDL.keyboardState) {
       SDL.keyboardState = _malloc(0x10000);
       zeroMemory(SDL.keyboardState, 0x10000);
@@ -21,7 +22,7 @@ var SternregenSdlFixes = {
       keydown: 0x300, keyup: 0x301, keypress: 0x303,
       mousedown: 0x401, mouseup: 0x402, mousemove: 0x400, wheel: 0x403,
       touchstart: 0x700, touchend: 0x701, touchmove: 0x702,
-      unload: 0x100, resize: 0x7001, visibilitychange: 0x200, focus: 0x200, blur: 0x200,
+      resize: 0x7001, visibilitychange: 0x200, focus: 0x200, blur: 0x200,
       joystick_axis_motion: 0x600, joystick_button_down: 0x603, joystick_button_up: 0x604
     };
     for (var name in types) SDL.DOMEventToSDLEvent[name] = types[name];
@@ -118,7 +119,8 @@ var SternregenSdlFixes = {
   // is drawn in the game's own font; a file that cannot be read or parsed fails the open, as
   // on the desktop. Its vertical metrics come from the file too: the browser rounds them,
   // where SDL_ttf rounds the ascent up.
-  TTF_OpenFont__deps: ['$SDL', '$trueTypeMetrics', '$PATH', '$FS', '$Asyncify', '$callUserCallback'],
+  TTF_OpenFont__deps: ['$SDL', '$trueTypeMetrics', '$PATH', '$FS', '$Asyncify', '$callUserCallback',
+                       '$sdlMedia'],
   TTF_OpenFont: function(filename, size) {
     var path = PATH.normalize(UTF8ToString(filename));
     SDL.fontFiles = SDL.fontFiles || {};
@@ -141,7 +143,11 @@ var SternregenSdlFixes = {
           descent: Math.ceil(file.descender * size / file.unitsPerEm)
         });
         return SDL.fonts.length - 1;
-      }, function() {
+      }, function(error) {
+        // As SDL_ttf, the reason names the file.
+        var reason = !(error instanceof FS.ErrnoError) ? 'not a font the browser can read' :
+          error.errno === {{{ cDefine('ENOENT') }}} ? 'no such file' : 'the file cannot be read';
+        sdlMedia.setError(path.replace(/^\//, '') + ': ' + reason);
         return 0;
       }).then(function(font) {
         // As the browser's other callbacks into the program do, so that an exit on the way

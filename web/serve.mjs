@@ -6,7 +6,7 @@
 // again each time (no-cache), so a rebuilt page is never served stale.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
-import { extname, join, normalize } from 'node:path';
+import { extname, join, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
@@ -16,6 +16,8 @@ const types = {
   '.css': 'text/css',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
 const encoders = {
@@ -62,39 +64,65 @@ function notModified(request, tag, mtime) {
   return !Number.isNaN(since) && mtime.getTime() <= since;
 }
 
+// The file inside the folder that a request's path names; null for a path that cannot be
+// decoded, or that would leave the folder, or that hides a separator or NUL in its escapes.
+// Each segment is decoded on its own, so that an encoded slash cannot join two of them.
+export function fileFor(folder, requestUrl) {
+  let segments;
+  try {
+    segments = new URL(requestUrl, 'http://x').pathname.split('/').slice(1).map(decodeURIComponent);
+  } catch {
+    return null;
+  }
+  if (segments.some((s) => s === '..' || s === '.' || /[\\/\0]/.test(s))) return null;
+  const path = segments.join(sep);
+  return join(folder, segments.at(-1) === '' ? `${path}index.html` : path);
+}
+
 // Resolves to the listening server once it accepts connections; port 0 picks a free port.
 export function serveFolder(folder, port) {
-  const server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = join(folder, path.endsWith('/') ? `${path}index.html` : path);
-    const encoding = chooseEncoding(request.headers['accept-encoding']);
-    let found;
-    try {
-      found = await encodedFile(file, encoding);
-    } catch {
-      response.writeHead(404).end();
-      return;
-    }
-    const headers = {
-      'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-      'Cache-Control': 'no-cache',
-      ETag: found.tag,
-      'Last-Modified': found.mtime.toUTCString(),
-      Vary: 'Accept-Encoding',
-    };
-    if (notModified(request, found.tag, found.mtime)) {
-      response.writeHead(304, headers).end();
-      return;
-    }
-    if (encoding !== 'identity') headers['Content-Encoding'] = encoding;
-    headers['Content-Length'] = found.body.length;
-    response.writeHead(200, headers);
-    response.end(request.method === 'HEAD' ? undefined : found.body);
+  const server = createServer((request, response) => {
+    // Whatever goes wrong with one request, the server goes on serving the others.
+    answer(folder, request, response).catch(() => {
+      if (!response.headersSent) response.writeHead(500);
+      response.end();
+    });
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));
   });
+}
+
+async function answer(folder, request, response) {
+  const file = fileFor(folder, request.url);
+  if (file === null) {
+    response.writeHead(400).end();
+    return;
+  }
+  const encoding = chooseEncoding(request.headers['accept-encoding']);
+  let found;
+  try {
+    found = await encodedFile(file, encoding);
+  } catch {
+    response.writeHead(404).end();
+    return;
+  }
+  const headers = {
+    'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+    'Cache-Control': 'no-cache',
+    ETag: found.tag,
+    'Last-Modified': found.mtime.toUTCString(),
+    Vary: 'Accept-Encoding',
+  };
+  if (notModified(request, found.tag, found.mtime)) {
+    response.writeHead(304, headers).end();
+    return;
+  }
+  if (encoding !== 'identity') headers['Content-Encoding'] = encoding;
+  headers['Content-Length'] = found.body.length;
+  response.writeHead(200, headers);
+  response.end(request.method === 'HEAD' ? undefined : found.body);
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

@@ -5,7 +5,8 @@
 (function () {
   'use strict';
 
-  if (!(navigator.maxTouchPoints > 0 || 'ontouchstart' in window)) return;
+  // index.html tells a touch screen.
+  if (!document.documentElement.classList.contains('touch')) return;
 
   var keys = {
     ArrowUp: 38, ArrowDown: 40, ArrowRight: 39, ArrowLeft: 37,
@@ -117,16 +118,56 @@
     return element;
   }
 
+  // Sizes in CSS px: a pad fits a thumb, a button a finger.
+  var margin = 12;
+  var gap = 12;
+  var buttonSize = 56;
+
+  // Where the controls stand in a window of width × height CSS px whose line of keys is
+  // keysHeight high: in a column on each side of the picture or in a band below it, whichever
+  // leaves the larger picture; the picture shrinks where it must, so that no control covers it.
+  // In the band the four buttons stand between the pads, or above them where there is no room.
+  function arrangement(width, height, keysHeight) {
+    var pad = Math.max(120, Math.min(170, 0.22 * Math.min(width, height)));
+    var column = pad + 2 * margin;
+    var buttonsBetween = width - 2 * column >= 4 * buttonSize + 5 * gap;
+    var band = column + (buttonsBetween ? 0 : buttonSize + margin);
+    var below = {
+      kind: 'band', pad: pad, side: 0, band: band, buttonsBetween: buttonsBetween,
+      picture: Math.min(width, (height - keysHeight - band) * 4 / 3),
+    };
+    var besideFits = height >= pad + 3 * buttonSize + 2 * gap + 3 * margin;
+    var beside = {
+      kind: 'side', pad: pad, side: 2 * column, band: 0,
+      picture: Math.min(width - 2 * column, (height - keysHeight) * 4 / 3),
+    };
+    return besideFits && beside.picture >= below.picture ? beside : below;
+  }
+
+  function arrange() {
+    var keys = document.getElementById('keys');
+    var chosen = arrangement(window.innerWidth, window.innerHeight, keys ? keys.offsetHeight : 0);
+    var root = document.documentElement.style;
+    root.setProperty('--touch-side', chosen.side + 'px');
+    root.setProperty('--touch-band', chosen.band + 'px');
+    root.setProperty('--touch-pad', chosen.pad + 'px');
+    var layer = document.getElementById('touch');
+    layer.dataset.arrangement = chosen.kind;
+    layer.classList.toggle('buttons-between', !!chosen.buttonsBetween);
+  }
+
   function build() {
     var layer = control('touch-controls');
     layer.id = 'touch';
-    // Player 1's scores stand at the right of the picture, player 2's at the left.
+    // Player 1's pad on the left, where ship 1 starts (and the single-player ship, which the
+    // same keys steer); player 2's on the right.
     [
-      { side: 'right', up: 'ArrowUp', down: 'ArrowDown', right: 'ArrowRight', left: 'ArrowLeft' },
-      { side: 'left', up: 'w', down: 's', right: 'd', left: 'a' },
+      { side: 'left', player: '1', up: 'ArrowUp', down: 'ArrowDown', right: 'ArrowRight', left: 'ArrowLeft' },
+      { side: 'right', player: '2', up: 'w', down: 's', right: 'd', left: 'a' },
     ].forEach(function (pad) {
       pad.element = control('touch-pad touch-' + pad.side);
-      pad.element.dataset.player = pad.side === 'right' ? '1' : '2';
+      pad.element.dataset.player = pad.player;
+      pad.element.setAttribute('aria-label', 'Spieler ' + pad.player + ': Richtungen');
       [['\u25b2', 50, 14], ['\u25bc', 50, 86], ['\u25b6', 86, 50], ['\u25c0', 14, 50]]
         .forEach(function (arrow) {
           var mark = document.createElement('span');
@@ -140,7 +181,8 @@
       });
       layer.appendChild(pad.element);
     });
-    // The menu's keys down the left edge, Escape at the top right, clear of the scores.
+    // The menu's keys at the top of the left column, Escape at the top of the right one; in a
+    // band all four in one row.
     var menuKeys = control('touch-buttons touch-left');
     [['1', '1'], ['2', '2'], ['3', '3']].forEach(function (entry) {
       menuKeys.appendChild(button(entry[0], entry[1]));
@@ -150,25 +192,43 @@
     escape.appendChild(button('Escape', 'Esc'));
     layer.appendChild(escape);
     document.body.appendChild(layer);
-    pageKeys.touchScreen = true;
+    document.getElementById('keys-touch').hidden = false;
+    arrange();
+    document.documentElement.classList.add('arranged');
+    window.addEventListener('resize', arrange);
+    // At the next frame: arranging inside the observer would resize what it observes.
+    new ResizeObserver(function () { requestAnimationFrame(arrange); })
+      .observe(document.getElementById('keys'));
   }
 
   var style = document.createElement('style');
   style.textContent = [
-    '.touch-controls { position: fixed; inset: 0; pointer-events: none; z-index: 1; }',
-    '.touch-controls > * { touch-action: none; user-select: none; -webkit-user-select: none; }',
+    '.touch-controls { position: fixed; inset: 0; pointer-events: none; z-index: 1;',
+    '  --m: ' + margin + 'px; --b: ' + buttonSize + 'px; --g: ' + gap + 'px; }',
+    '.touch-controls * { touch-action: none; user-select: none; -webkit-user-select: none; }',
     '.touch-pad, .touch-button { pointer-events: auto; position: absolute; box-sizing: border-box;',
     '  border: 3px solid rgba(255, 255, 255, 0.5); background: rgba(255, 255, 255, 0.12); }',
-    '.touch-pad { bottom: 3vmin; width: 36vmin; height: 36vmin; border-radius: 50%;',
-    '  color: rgba(255, 255, 255, 0.6); font: 5vmin/1 sans-serif; }',
+    '.touch-pad { bottom: var(--m); width: var(--touch-pad); height: var(--touch-pad);',
+    '  border-radius: 50%; color: rgba(255, 255, 255, 0.7);',
+    '  font: calc(var(--touch-pad) / 7)/1 sans-serif; }',
     '.touch-pad span { position: absolute; transform: translate(-50%, -50%); }',
-    '.touch-right { right: 3vmin; } .touch-left { left: 3vmin; }',
-    '.touch-buttons { position: absolute; top: 3vmin; display: flex; flex-direction: column;',
-    '  gap: 3vmin; }',
-    '.touch-button { position: static; width: 14vmin; height: 14vmin; border-radius: 50%;',
-    '  color: #fff; font: bold 5vmin/14vmin sans-serif; text-align: center; }',
+    '.touch-pad.touch-left { left: var(--m); } .touch-pad.touch-right { right: var(--m); }',
+    '.touch-buttons { position: absolute; display: flex; gap: var(--g); }',
+    '.touch-button { position: static; width: var(--b); height: var(--b); border-radius: 50%;',
+    '  color: #fff; font: bold 22px/calc(var(--b) - 6px) sans-serif; text-align: center; }',
+    // Beside the picture: down the top of each column, centred in it.
+    '[data-arrangement="side"] .touch-buttons { top: var(--m); flex-direction: column; }',
+    '[data-arrangement="side"] .touch-buttons.touch-left { left: calc(var(--m) + (var(--touch-pad) - var(--b)) / 2); }',
+    '[data-arrangement="side"] .touch-buttons.touch-right { right: calc(var(--m) + (var(--touch-pad) - var(--b)) / 2); }',
+    // Below the picture: one row in the middle, level with the pads or above them.
+    '[data-arrangement="band"] .touch-buttons { bottom: calc(var(--touch-pad) + 2 * var(--m)); }',
+    '[data-arrangement="band"].buttons-between .touch-buttons {',
+    '  bottom: calc(var(--m) + (var(--touch-pad) - var(--b)) / 2); }',
+    '[data-arrangement="band"] .touch-buttons.touch-left { right: calc(50% - var(--b) - var(--g) / 2); }',
+    '[data-arrangement="band"] .touch-buttons.touch-right { left: calc(50% + var(--b) + 1.5 * var(--g)); }',
   ].join('\n');
   document.head.appendChild(style);
 
-  if (document.body) build(); else document.addEventListener('DOMContentLoaded', build);
+  // Run at the end of the body, so that the page is first shown with the controls in place.
+  build();
 })();

@@ -1,6 +1,7 @@
 #include "desktop/display_connection.h"
 #include "desktop/display_refresh.h"
 #include "desktop/render_probe.h"
+#include "desktop/screen_saver.h"
 #include "desktop/standard_streams.h"
 #include "desktop/window_identity.h"
 #include "desktop/window_placement_x11.h"
@@ -54,7 +55,8 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::printHelp:
         return writeInformation(usageText);
     case CommandLine::Action::printVersion:
-        return writeInformation("sternregen " STERNREGEN_VERSION "\n");
+        return writeInformation(
+            (std::string("sternregen " STERNREGEN_VERSION "\n") + versionNotice).c_str());
     case CommandLine::Action::misuse:
         std::cerr << "sternregen: " << commandLine.misuse << "\n";
         return 2;
@@ -111,6 +113,7 @@ int main(int argc, char* argv[]) {
     parts.displayOpened = catchTerminationSignals;
     parts.checkDisplay = checkDisplayConnection;
     parts.placeWindow = centreWindowInWorkArea;
+    parts.holdScreenSaver = takeOverScreenSaver();
     installPlatform(setUpSdlBinding(parts));
     guardDisplayConnection();
     nameWindow();

@@ -2,6 +2,7 @@
 
 #include "draw/bmp_claim.h"
 #include "draw/data_file.h"
+#include "draw/display.h"
 #include "draw/sprite.h"
 
 #include <SDL.h>
@@ -15,12 +16,7 @@ constexpr const char* windowTitle = "Sternregen";
 constexpr const char* applicationId = "io.github.sternregen.sternregen";
 constexpr const char* iconPath = "data/Ship.bmp";
 
-} // namespace
-
-void nameWindow() {
-    // A class that the player sets stays.
-    setenv("SDL_VIDEO_X11_WMCLASS", applicationId, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", applicationId, 0);
+void giveTitleAndIcon() {
     SDL_WM_SetCaption(windowTitle, windowTitle);
 
     // A damaged header must not make SDL allocate what it claims here either, and a FIFO in the
@@ -37,4 +33,13 @@ void nameWindow() {
     // SDL keeps its own copy.
     SDL_WM_SetIcon(icon, nullptr);
     SDL_FreeSurface(icon);
+}
+
+} // namespace
+
+void nameWindow() {
+    // A class that the player sets stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", applicationId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", applicationId, 0);
+    setWindowNamer(giveTitleAndIcon);
 }

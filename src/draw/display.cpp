@@ -8,23 +8,38 @@
 
 namespace {
 
+void (*windowNamer)() = nullptr;
 int changesByGame = 0;
+bool windowPlaced = false;
 
 } // namespace
+
+void setWindowNamer(void (*name)()) {
+    windowNamer = name;
+}
 
 SDL_Surface* openDisplay() {
     if (SDL_Init(SDL_INIT_VIDEO) == -1 || !displayFound()) {
         fatalError("Can't init SDL: \n");
     }
     std::atexit(SDL_Quit);
-    prepareScaleMethod();
-    if (currentDisplayMode() == DisplayMode::window) {
-        prepareWindowScale();
+    if (void (*name)() = windowNamer; name != nullptr) {
+        windowNamer = nullptr;
+        name();
     }
+    prepareScaleMethod();
+    const bool window = currentDisplayMode() == DisplayMode::window;
+    const double scale = window ? prepareWindowScale() : 1.0;
     SDL_Surface* screen = SDL_SetVideoMode(screenWidth, screenHeight, screenBitsPerPixel,
                                            videoModeFlags(currentDisplayMode()));
     if (screen == nullptr) {
         fatalError("Can't set VideoMode: \n");
+    }
+    // SDL centres the picture alone, and the frame then hangs below the middle. Only the first
+    // window: later screens keep the one window where it is, moved by the player or not.
+    if (window && !windowPlaced) {
+        windowPlaced = true;
+        placeWindow(scale);
     }
     countDisplayChangeByGame();
     clearScreen(screen);

@@ -11,6 +11,12 @@ constexpr int screenBitsPerPixel = 16;
 // Every screen calls it when it starts and draws on the surface it returns.
 SDL_Surface* openDisplay();
 
+// The desktop names its window (title and icon) through this, called once by the first
+// openDisplay after SDL's video is up and before the first video mode is set: SDL 1.2 takes an
+// icon only then, and the classic library crashes on one given before SDL_Init. Without a
+// namer (headless, in the browser) nothing happens.
+void setWindowNamer(void (*name)());
+
 // How often the game has opened or switched the display itself, so far. A binding tells the
 // focus changes these cause from the player's by it.
 int displayChangesByGame();

@@ -99,6 +99,10 @@ void toggleDisplayMode() {
     }
     // Left where the whole screen had it, a window shrunk for a small screen hangs off its
     // top-left edges.
+    placeWindow(scale);
+}
+
+void placeWindow(double scale) {
     if (windowPlacer != nullptr) {
         windowPlacer(static_cast<int>(screenWidth * scale), static_cast<int>(screenHeight * scale));
     }

@@ -27,7 +27,10 @@ void prepareScaleMethod();
 // switch fails, the mode stays.
 void toggleDisplayMode();
 
-// Told the window's size inside its frame whenever Alt+Enter leaves the whole screen, so that it
-// can place the window on the desktop; the binding's set-up gives it. Null: where the system
-// puts it.
+// Told the window's size inside its frame when the first window opens and whenever Alt+Enter
+// leaves the whole screen, so that it can place the window on the desktop; the binding's set-up
+// gives it. Null: where the system puts it.
 void setWindowPlacer(void (*place)(int width, int height));
+// Hands the placer the window's size at the scale given; openDisplay does so for the first
+// window it opens.
+void placeWindow(double scale);

@@ -59,3 +59,8 @@ void frameDone(const std::int32_t* state, int count) {
         current.frameDone(state, count);
     }
 }
+void holdScreenSaver(bool hold) {
+    if (current.holdScreenSaver != nullptr) {
+        current.holdScreenSaver(hold);
+    }
+}

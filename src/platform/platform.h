@@ -40,6 +40,9 @@ struct Platform {
     // After each frame of a game, the numbers that say where it stands (positions, scores):
     // what a trace compares between two runs of one game; null: unheard.
     void (*frameDone)(const std::int32_t* state, int count);
+    // True while a game runs, false in the menu: a player with a pad alone sends no input the
+    // desktop sees, so the screen saver is held off then. Null: nothing is switched.
+    void (*holdScreenSaver)(bool hold);
 };
 
 // Puts the binding in place for every later call; the record is copied.
@@ -57,3 +60,4 @@ void displayOpened();
 void gameBegins(GameMode mode);
 void gameEnds(const GameOutcome& outcome);
 void frameDone(const std::int32_t* state, int count);
+void holdScreenSaver(bool hold);

@@ -105,8 +105,9 @@ void recordedGameEnds(const GameOutcome& outcome) {
 }
 
 // Every member of the seam is either kept here, when it hands the game something, or passed
-// through as it is. A new member must be placed in one or the other before this holds again.
-static_assert(sizeof(Platform) == 11 * sizeof(void (*)()),
+// through as it is (the steps around the display's first opening, the screen saver's switch).
+// A new member must be placed in one or the other before this holds again.
+static_assert(sizeof(Platform) == 12 * sizeof(void (*)()),
               "a new seam member: record it or pass it");
 
 } // namespace

@@ -119,14 +119,15 @@ void replayedGameEnds(const GameOutcome& outcome) {
     player.end.outcome = outcome;
 }
 
-// Every member of the seam is either kept here, when it hands the game something, or passed
-// through as it is. A new member must be placed in one or the other before this holds again.
 std::string outcomeText(const GameOutcome& outcome) {
     return std::to_string(outcome.score1) + ":" + std::to_string(outcome.score2) + " winner " +
            std::to_string(outcome.winner);
 }
 
-static_assert(sizeof(Platform) == 11 * sizeof(void (*)()),
+// Every member of the seam is either kept here, when it hands the game something, or passed
+// through as it is (the steps around the display's first opening, the screen saver's switch).
+// A new member must be placed in one or the other before this holds again.
+static_assert(sizeof(Platform) == 12 * sizeof(void (*)()),
               "a new seam member: record it or pass it");
 
 } // namespace

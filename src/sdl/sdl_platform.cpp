@@ -96,7 +96,7 @@ void sdlFlipScreen(SDL_Surface* screen) {
 
 Platform binding{sdlReadClockMs, sdlDrainEvents,  sdlHeldKeys, sdlDelayMs,
                  sdlFlipScreen,  playLoadedSound, nullptr,     nullptr,
-                 nullptr,        nullptr,         nullptr};
+                 nullptr,        nullptr,         nullptr,     nullptr};
 
 } // namespace
 
@@ -110,6 +110,7 @@ const Platform& setUpSdlBinding(const SdlBindingParts& parts) {
     binding.prepareDisplay = parts.prepareDisplay;
     binding.displayOpened = parts.displayOpened;
     setWindowPlacer(parts.placeWindow);
+    binding.holdScreenSaver = parts.holdScreenSaver;
     return binding;
 }
 

@@ -24,6 +24,8 @@ struct SdlBindingParts {
     // at the display's rate instead of several times it. Null: no cap at all.
     int (*refreshHz)() = nullptr;
     PadPlugWatch padPlugWatch = nullptr; // tells of new devices; null: the first pads only
+    // The record's holdScreenSaver: SDL 1.2 has no call for it, so the build brings one.
+    void (*holdScreenSaver)(bool hold) = nullptr;
 };
 
 // Sets the binding up with the parts and gives its record, ready for installPlatform.

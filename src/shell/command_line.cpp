@@ -23,9 +23,9 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
             result.fast = true;
         } else if (std::strcmp(argument, "--scores") == 0) {
             scores = true;
-        } else if (std::strcmp(argument, "--help") == 0) {
+        } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
             help = true;
-        } else if (std::strcmp(argument, "--version") == 0) {
+        } else if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0) {
             version = true;
         } else if (std::strcmp(argument, "--window") == 0) {
             result.window = true;
@@ -53,22 +53,26 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
     return result;
 }
 
+// In the form of GNU's programs, which help2man turns into a man page: every line shorter than
+// 80 columns.
 const char* const usageText =
-    "Usage: sternregen [--window | --fullscreen] [--record FILE]\n"
-    "       sternregen [--window | --fullscreen] --replay FILE|best|N|last-match [--fast]\n"
-    "       sternregen --scores | --help | --version\n"
+    "Usage: sternregen [OPTION]...\n"
     "Dodge falling asteroids alone or with two players at one keyboard.\n"
     "\n"
     "Options:\n"
-    "  --window      play in a window of 1024 x 768 (smaller where the screen is)\n"
-    "  --fullscreen  play on the whole screen (the default)\n"
-    "  --record FILE record every game into FILE, FILE.2, FILE.3, ...\n"
-    "  --replay FILE show a recorded game at its pace, then end; Escape, 3 or closing the\n"
-    "                window end it early. best, N (a place) or last-match: a kept game\n"
-    "  --fast        with --replay: as fast as it goes, then print the frames a second\n"
-    "  --scores      print the best games and the last matches kept, and end\n"
-    "  --help        print this help and end\n"
-    "  --version     print the name and version and end\n"
+    "      --window      play in a window of 1024 x 768 (smaller on a small screen)\n"
+    "      --fullscreen  play on the whole screen (the default)\n"
+    "      --record FILE\n"
+    "                    record every game into FILE, FILE.2, FILE.3, ...\n"
+    "      --replay FILE|best|N|last-match\n"
+    "                    show a recorded game at its pace, then exit; Escape, 3 or\n"
+    "                    closing the window end it early; best, N (a place among\n"
+    "                    the best) or last-match: a kept game\n"
+    "      --fast        with --replay: as fast as it goes, then print the frames,\n"
+    "                    the time and the frames a second\n"
+    "      --scores      print the best games and the last matches kept, and exit\n"
+    "  -h, --help        display this help and exit\n"
+    "  -V, --version     output version information and exit\n"
     "Other arguments are named on standard error and ignored.\n"
     "\n"
     "Keys:\n"
@@ -79,22 +83,37 @@ const char* const usageText =
     "  P             pause a running game and resume it (a lost focus pauses it too)\n"
     "  Alt+Enter     switch between a window and the whole screen\n"
     "  M             switch the sound off and on again\n"
-    "Gamepads: the first steers ship 1, the second ship 2 (after key 1 every pad steers the\n"
-    "ship); the stick or the d-pad steer, A, B and Y act as 1, 2 and 3, Start or Back as Escape;\n"
-    "in a game A also acts as P.\n"
+    "Gamepads: the first steers ship 1, the second ship 2 (after key 1 every pad\n"
+    "steers the ship); the stick or the d-pad steer, A, B and Y act as 1, 2 and 3,\n"
+    "Start or Back as Escape; in a game A also acts as P.\n"
     "\n"
     "Environment:\n"
-    "  STERNREGEN_MAX_FPS          most frames a second, 1 to 1000 (default 60); 0: the\n"
-    "                              display's pace (no limit only with the next also 0)\n"
+    "  STERNREGEN_MAX_FPS          most frames a second, 1 to 1000 (default 60);\n"
+    "                              0: the display's pace (no limit only with the\n"
+    "                              next also 0)\n"
     "  STERNREGEN_SOUND            0: start silent\n"
     "  STERNREGEN_KEEP             0: keep no games in $XDG_STATE_HOME/sternregen\n"
     "                              (default ~/.local/state/sternregen)\n"
-    "  STERNREGEN_REPLAY_TRACE     1: a replay prints each frame's positions and scores\n"
-    "  STERNREGEN_RENDER           accelerated or software: how frames reach the screen;\n"
-    "                              unset: software where OpenGL runs on the processor\n"
-    "  SDL12COMPAT_SYNC_TO_VBLANK  1: the flip waits for the screen's refresh (the default);\n"
-    "                              0: it does not\n"
-    "  SDL12COMPAT_SCALE_METHOD    nearest or linear; unset: nearest on the software path\n"
-    "                              beyond 1920 x 1200 pixels\n"
+    "  STERNREGEN_REPLAY_TRACE     1: a replay prints each frame's positions and\n"
+    "                              scores\n"
+    "  STERNREGEN_RENDER           accelerated or software: how frames reach the\n"
+    "                              screen; unset: software where OpenGL runs on the\n"
+    "                              processor\n"
+    "  SDL12COMPAT_SYNC_TO_VBLANK  1: the flip waits for the screen's refresh (the\n"
+    "                              default); 0: it does not\n"
+    "  SDL12COMPAT_SCALE_METHOD    nearest or linear; unset: nearest on the software\n"
+    "                              path beyond 1920 x 1200 pixels\n"
     "  SDL12COMPAT_WINDOW_SCALING  the window's scale; unset: fitted to the screen\n"
-    "  SDL12COMPAT_USE_GAME_CONTROLLERS  0: pads without SDL's one layout of buttons\n";
+    "  SDL12COMPAT_USE_GAME_CONTROLLERS\n"
+    "                              0: pads without SDL's one layout of buttons\n"
+    "  SDL_VIDEO_ALLOW_SCREENSAVER 1: the screen saver may start in a game too;\n"
+    "                              0: not in the menu either; unset: in the menu\n"
+    "\n"
+    "Report bugs to: <https://github.com/sternregen/sternregen/issues>\n"
+    "sternregen home page: <https://github.com/sternregen/sternregen>\n";
+
+const char* const versionNotice =
+    "Copyright (C) 2026 sternregen developers\n"
+    "License Expat: <https://opensource.org/license/mit>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";

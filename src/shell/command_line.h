@@ -19,6 +19,9 @@ struct CommandLine {
 
 CommandLine parseCommandLine(int argc, const char* const argv[]);
 
-// What --help prints: the options, the keys and the environment variables, in one place so that
-// each new one adds its line here.
+// What --help and -h print: the options, the keys and the environment variables, in one place so
+// that each new one adds its line here.
 extern const char* const usageText;
+
+// What --version and -V print after the line with the name and version: copyright and licence.
+extern const char* const versionNotice;

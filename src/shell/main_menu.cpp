@@ -51,11 +51,15 @@ void MainMenu() {
         const Uint8* keys = heldKeys();
         if (keys[SDLK_1]) {
             playSound(SoundEffect::menuChoice);
+            holdScreenSaver(true);
             SinglePlayerGame();
+            holdScreenSaver(false);
         }
         if (keys[SDLK_2]) {
             playSound(SoundEffect::menuChoice);
+            holdScreenSaver(true);
             TwoPlayerGame();
+            holdScreenSaver(false);
         }
         if (keys[SDLK_3]) {
             finished = true;

@@ -75,11 +75,14 @@ int showReplay(const Replay& replay, bool fast) {
     const char* traceSetting = std::getenv("STERNREGEN_REPLAY_TRACE");
     const bool trace = traceSetting != nullptr && std::strcmp(traceSetting, "1") == 0;
     startReplay(replay, fast, trace);
+    // Watched as a game is played: the screen saver is held off as the menu does for a game.
+    holdScreenSaver(true);
     if (replay.outcome.mode == GameMode::single) {
         SinglePlayerGame();
     } else {
         TwoPlayerGame();
     }
+    holdScreenSaver(false);
     const ReplayEnd end = stopReplay();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     if (fast) {

@@ -3,6 +3,7 @@
 
 E2E_DIR=$(mktemp -d)
 XVFB_PID=""
+WM_PID=""
 GAME_PID=""
 GAME_STATUS=""
 # The game's sound stays out of the speakers of whoever runs the tests.
@@ -10,8 +11,19 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # The games it keeps go to the run's own folder, not to the home of whoever runs the tests.
 export XDG_STATE_HOME="$E2E_DIR/state"
 
+# Skips the run (status 77) where a tool it drives is missing.
+e2e_require() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+    done
+}
+# Every run but the one without a display drives Xvfb, XTEST and ImageMagick.
+[ -n "${E2E_WITHOUT_DISPLAY:-}" ] || e2e_require Xvfb xdotool import convert
+
 e2e_cleanup() {
     [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$E2E_DIR"
@@ -40,6 +52,36 @@ e2e_start_display() {
         sleep 0.1
     done
     e2e_fail "Xvfb did not start"
+}
+
+# openbox on the private screen, once it manages windows.
+e2e_start_window_manager() {
+    openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    e2e_fail "openbox did not start"
+}
+
+# Ends the window manager and the screen, so that a run can start another of another size.
+e2e_stop_screen() {
+    kill "$WM_PID" "$XVFB_PID" 2>/dev/null
+    wait "$WM_PID" "$XVFB_PID" 2>/dev/null
+    WM_PID=""
+    XVFB_PID=""
+}
+
+# The game's window, once it shows one.
+e2e_game_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.2
+    done
+    e2e_fail "the game shows no window"
 }
 
 # Starts the game from the current directory, where data/ must be.

@@ -3,6 +3,7 @@
 # unseen: it ends within a few seconds with status 1 and the message of a display that cannot
 # be opened.
 set -uo pipefail
+E2E_WITHOUT_DISPLAY=1
 source "$(dirname "$0")/lib.sh"
 game=$1
 

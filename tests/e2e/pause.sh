@@ -5,10 +5,10 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/ending.sh"
+e2e_require openbox xprop xmessage
 game=$1
-WM_PID=""
 OTHER_PID=""
-trap '[ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null; [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null; e2e_cleanup' EXIT
+trap '[ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null; e2e_cleanup' EXIT
 
 # Where the word stands: the middle of the 1024 x 768 picture.
 word_box=(440 360 144 48)
@@ -44,18 +44,12 @@ wait_for() {
 }
 
 e2e_start_display
-openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-WM_PID=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+e2e_start_window_manager
 e2e_start_game "$game"
 e2e_wait_for_menu 20 || e2e_fail "the menu did not appear"
 e2e_hold_key 2 0.3
 e2e_wait_for_red 800 50 12 25 10 || e2e_fail "no two-player match after key 2"
-game_window=$(xdotool search --onlyvisible --pid "$GAME_PID" | head -n 1)
-[ -n "$game_window" ] || e2e_fail "the game shows no window"
+game_window=$(e2e_game_window)
 moving || e2e_fail "the match does not run"
 
 # Switching the display is the game's own doing.

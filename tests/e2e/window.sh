@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The window and full-screen modes of the real binary under a window manager (openbox), and the
-# command line: --help and --version without a display, an unknown argument only named.
+# The window and full-screen modes of the real binary under a window manager (openbox), the
+# window's frame centred on the screen, and the command line: --help and --version without a
+# display, an unknown argument only named.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_require openbox xprop xwininfo
 game=$1
-WM_PID=""
 
-# --help and --version end at once with status 0 and open no display.
-for option in --help --version; do
+# --help and --version, and -h and -V alike, end at once with status 0 and open no display.
+for option in --help --version -h -V; do
     env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=nonexistent "$game" "$option" \
         >"$E2E_DIR/out" 2>"$E2E_DIR/err"
     status=$?
@@ -16,36 +17,10 @@ for option in --help --version; do
 done
 env -u DISPLAY "$game" --help | head -n 1 | grep -q '^Usage: sternregen ' || e2e_fail "--help shows no usage"
 version=$(dpkg-parsechangelog -l "$(dirname "$0")/../../packaging/changelog" -S Version)
-[ "$(env -u DISPLAY "$game" --version)" = "sternregen $version" ] ||
+[ "$(env -u DISPLAY "$game" --version | head -n 1)" = "sternregen $version" ] ||
     e2e_fail "--version printed $(env -u DISPLAY "$game" --version), not sternregen $version"
-
-start_window_manager() {
-    openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-    WM_PID=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.1
-    done
-    e2e_fail "openbox did not start"
-}
-
-stop_screen() {
-    kill "$WM_PID" "$XVFB_PID" 2>/dev/null
-    wait "$WM_PID" "$XVFB_PID" 2>/dev/null
-    WM_PID=""
-    XVFB_PID=""
-}
-trap 'stop_screen; e2e_cleanup' EXIT
-
-game_window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && echo "$id" && return 0
-        sleep 0.2
-    done
-    e2e_fail "the game shows no window"
-}
+[ "$("$game" -h)" = "$("$game" --help)" ] || e2e_fail "-h prints other than --help"
+[ "$("$game" -V)" = "$("$game" --version)" ] || e2e_fail "-V prints other than --version"
 
 # The window's inner size as WxH, and whether the window manager holds it full screen.
 window_size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
@@ -81,6 +56,24 @@ wait_for_window_red() {
     return 1
 }
 
+# Waits up to 5 s for the window's frame, title bar included, to be centred on a screen of
+# WxH within a pixel.
+wait_for_centred_frame() {
+    local deadline=$((SECONDS + 5)) x y w h l r t b
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 }
+            /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 }
+            END { print x, y, w, h }')
+        read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+        if [ -n "$b" ]; then
+            local dx=$((x - l - (${2%x*} - w - l - r) / 2)) dy=$((y - t - (${2#*x} - h - t - b) / 2))
+            [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] && return 0
+        fi
+        sleep 0.2
+    done
+    e2e_fail "the window's frame is not centred: client at $x,$y ${w}x$h, frame extents $l $r $t $b"
+}
+
 window_menu_shown() { wait_for_window_red "$1" 400 300 300 130; }
 window_score_shown() { wait_for_window_red "$1" 900 50 60 25; }
 
@@ -92,10 +85,11 @@ alt_enter() {
 # On a screen with room for it: a 1024 x 768 window, Alt+Enter to the whole screen and back,
 # and a choice that holds for the games that open the display again.
 e2e_start_display 1280x1024
-start_window_manager
+e2e_start_window_manager
 e2e_start_game "$game" --window --from-a-launcher
-id=$(game_window)
+id=$(e2e_game_window)
 wait_for_mode "$id" window 1024x768
+wait_for_centred_frame "$id" 1280x1024
 window_menu_shown "$id" || e2e_fail "no menu in the window"
 [ "$(cat "$E2E_DIR/stderr")" = "sternregen: ignoring the argument \"--from-a-launcher\"" ] ||
     e2e_fail "standard error was: $(cat "$E2E_DIR/stderr")"
@@ -104,6 +98,7 @@ alt_enter "$id"
 wait_for_mode "$id" full 1280x1024
 alt_enter "$id"
 wait_for_mode "$id" window 1024x768
+wait_for_centred_frame "$id" 1280x1024
 window_menu_shown "$id" || e2e_fail "no menu in the window after full screen and back"
 
 # A game started in the window opens the display again as a window, and so does the next.
@@ -143,26 +138,28 @@ e2e_quit_with_key_3
 
 # On a laptop's 1366 x 768, the window shrinks with its aspect kept to leave room for its frame,
 # whether asked for at start or by Alt+Enter from the whole screen, and the picture follows.
-stop_screen
+e2e_stop_screen
 e2e_start_display 1366x768
-start_window_manager
+e2e_start_window_manager
 e2e_start_game "$game" --window
-id=$(game_window)
+id=$(e2e_game_window)
 wait_for_mode "$id" window 896x672
+wait_for_centred_frame "$id" 1366x768
 wait_for_window_red "$id" 0 0 896 672 || e2e_fail "no menu in the shrunk window"
 xdotool windowfocus --sync "$id"
 e2e_quit_with_key_3
 # A scale the player sets holds instead.
 SDL12COMPAT_WINDOW_SCALING=0.5 e2e_start_game "$game" --window
-id=$(game_window)
+id=$(e2e_game_window)
 wait_for_mode "$id" window 512x384
 xdotool windowfocus --sync "$id"
 e2e_quit_with_key_3
 e2e_start_game "$game"
-id=$(game_window)
+id=$(e2e_game_window)
 wait_for_mode "$id" full 1366x768
 alt_enter "$id"
 wait_for_mode "$id" window 896x672
+wait_for_centred_frame "$id" 1366x768
 wait_for_window_red "$id" 0 0 896 672 || e2e_fail "no menu in the window shrunk after Alt+Enter"
 e2e_quit_with_key_3
 echo "window end-to-end: passed"

@@ -3,16 +3,8 @@
 # shrunk window lands inside the screen's work area, frame and all, centred within a pixel.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_require openbox xprop xwininfo
 game=$1
-WM_PID=""
-
-stop_screen() {
-    kill "$WM_PID" "$XVFB_PID" 2>/dev/null
-    wait "$WM_PID" "$XVFB_PID" 2>/dev/null
-    WM_PID=""
-    XVFB_PID=""
-}
-trap 'stop_screen; e2e_cleanup' EXIT
 
 # The frame's outer edges as LEFT TOP RIGHT BOTTOM, from the window's place and the frame's
 # extents that the window manager gives it.
@@ -28,22 +20,11 @@ frame_edges() {
 
 for run in "640 480 512x384" "800 600 671x503"; do
     read -r width height window <<<"$run"
-    stop_screen
+    e2e_stop_screen
     e2e_start_display "${width}x${height}"
-    openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-    WM_PID=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
+    e2e_start_window_manager
     e2e_start_game "$game"
-    id=""
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && break
-        sleep 0.2
-    done
-    [ -n "$id" ] || e2e_fail "${width}x${height}: the game shows no window"
+    id=$(e2e_game_window)
     sleep 1
     xdotool windowfocus --sync "$id"
     xdotool key --window "$id" alt+Return

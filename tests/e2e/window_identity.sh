@@ -3,6 +3,7 @@
 # its icon, the ship with its background transparent.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_require xprop xwininfo
 game=$1
 id=io.github.sternregen.sternregen
 

@@ -6,6 +6,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
+e2e_require desktop-file-validate appstreamcli identify
 source=$1
 
 build="$E2E_DIR/build"

@@ -2,10 +2,12 @@
 # Builds the .deb with tools/make-deb.sh and checks its control fields, its files, the font
 # link, what lintian's pedantic checks say about it, that the game shows its menu from the
 # unpacked package, and that a second build from a copy of the tree in another folder gives
-# the same bytes.
+# the same bytes, also under umask 077 and from a git archive tarball.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
+e2e_require dpkg-deb dpkg-buildflags dpkg-parsechangelog dpkg-shlibdeps file cpack lintian
+dpkg -L fonts-dejavu-core >/dev/null 2>&1 || { echo "skipped: fonts-dejavu-core is not installed"; exit 77; }
 source=$1
 work="$E2E_DIR/package"
 mkdir -p "$work"
@@ -56,6 +58,9 @@ sed 's|^644 \(share/games/sternregen/data/Oskalun.ttf\)$|link \1|' "$here/layout
     LC_ALL=C sort | diff - "$work/files" ||
     fail "the package's files differ from layout.txt (<: expected, >: found)"
 
+dirs=$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print $1, $6 }')
+[ -z "$dirs" ] || fail "folders not readable by all: $dirs"
+
 # The link resolves to the font of fonts-dejavu-core, which brings that very file.
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
@@ -91,11 +96,25 @@ if epoch=$(git -C "$source" log -1 --format=%ct 2>/dev/null); then
 else
     epoch=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Timestamp)
 fi
+# A tarball of the commit made by git archive, built in another folder under umask 077 with no
+# SOURCE_DATE_EPOCH set, gives the same bytes as the checkout. A checkout with changes of its
+# own is compared with a copy of its tree instead.
 copy="$work/elsewhere/sternregen"
 mkdir -p "$copy"
-tar -C "$source" --exclude=./build --exclude=./.git --exclude=./web/node_modules -cf - . |
-    tar -C "$copy" -xf -
-SOURCE_DATE_EPOCH=$epoch "$copy/tools/make-deb.sh" "$work/other-build" >"$work/log" 2>&1 ||
+if git -C "$source" rev-parse --git-dir >/dev/null 2>&1 && git -C "$source" diff --quiet HEAD &&
+    [ -z "$(git -C "$source" ls-files --others --exclude-standard)" ]; then
+    git -C "$source" archive --format=tar HEAD | (umask 077 && tar -C "$copy" --no-same-permissions -xf -)
+    [ "$(cat "$copy/packaging/source-date")" = "$epoch" ] ||
+        fail "the tarball's packaging/source-date is $(cat "$copy/packaging/source-date"), not $epoch"
+    unset SOURCE_DATE_EPOCH
+else
+    echo "the checkout has changes: a copy of its tree stands in for the tarball"
+    tar -C "$source" --exclude=./build --exclude=./.git --exclude=./web/node_modules -cf - . |
+        (umask 077 && tar -C "$copy" --no-same-permissions -xf -)
+    export SOURCE_DATE_EPOCH=$epoch
+fi
+(umask 077 && "$copy/tools/make-deb.sh" "$work/other-build") >"$work/log" 2>&1 ||
     { cat "$work/log" >&2; fail "make-deb.sh failed in the copy"; }
-cmp "$deb" "$work/other-build/${deb##*/}" || fail "a build in another folder gave other bytes"
+cmp "$deb" "$work/other-build/${deb##*/}" ||
+    fail "a build in another folder under umask 077 gave other bytes"
 echo "package: passed"

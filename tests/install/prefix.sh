@@ -3,6 +3,7 @@
 # safely stops with a message that says so and writes no install script.
 set -uo pipefail
 source=$1
+command -v desktop-file-validate >/dev/null || { echo "skipped: desktop-file-validate is not installed"; exit 77; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failures=0

@@ -53,8 +53,10 @@ while IFS= read -r file; do
         if [ "$layer" = "$own" ]; then
             continue
         fi
+        # grep reads the whole list: with -q it may stop early, and printf's broken pipe would
+        # then fail the test under pipefail on a busy machine.
         # shellcheck disable=SC2086
-        if ! printf '%s\n' ${allowed[$folder]} | grep -qx "$layer"; then
+        if ! printf '%s\n' ${allowed[$folder]} | grep -x "$layer" >/dev/null; then
             fault "$file:$number includes \"$included\": $folder may include only" \
                 "${allowed[$folder]:-its own headers}"
         fi

@@ -18,6 +18,8 @@ struct State {
     std::size_t nextFocusLoss = 0;
     std::vector<std::uint32_t> pauses;
     std::vector<Cue> cues;
+    bool screenSaverHeld = false;
+    std::vector<bool> screenSaverHeldAtFlips;
     std::array<Uint8, SDLK_LAST> keyTable{};
     PadFold padFold;
     Platform replaced{}; // put back when the script ends
@@ -93,6 +95,7 @@ void scriptedDelayMs(std::uint32_t ms) {
 
 void scriptedFlipScreen(SDL_Surface* screen) {
     ++state.flips;
+    state.screenSaverHeldAtFlips.push_back(state.screenSaverHeld);
     if (state.script.onFlip) {
         state.script.onFlip(screen);
     }
@@ -113,6 +116,10 @@ void scriptedPrepareDisplay() {
     }
 }
 
+void scriptedHoldScreenSaver(bool hold) {
+    state.screenSaverHeld = hold;
+}
+
 } // namespace
 
 ScriptedPlatform::ScriptedPlatform(Script script) {
@@ -125,7 +132,8 @@ ScriptedPlatform::ScriptedPlatform(Script script) {
     state.replaced = installedPlatform();
     installPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
                              scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound,
-                             scriptedPrepareDisplay, nullptr, nullptr, nullptr, nullptr});
+                             scriptedPrepareDisplay, nullptr, nullptr, nullptr, nullptr,
+                             scriptedHoldScreenSaver});
 }
 
 ScriptedPlatform::~ScriptedPlatform() {
@@ -146,4 +154,7 @@ const std::vector<std::uint32_t>& ScriptedPlatform::pauses() const {
 }
 const std::vector<Cue>& ScriptedPlatform::cues() const {
     return state.cues;
+}
+const std::vector<bool>& ScriptedPlatform::screenSaverHeldAtFlips() const {
+    return state.screenSaverHeldAtFlips;
 }

@@ -63,4 +63,6 @@ class ScriptedPlatform {
     const std::vector<std::uint32_t>& pauses() const;
     // Every effect the game started, in order; nothing plays for real.
     const std::vector<Cue>& cues() const;
+    // For every flip, whether the game held the screen saver off while it made that frame.
+    const std::vector<bool>& screenSaverHeldAtFlips() const;
 };

@@ -65,3 +65,11 @@ export async function holdUntil(page, key, what, check, timeoutMs = 10000) {
     await page.keyboard.up(key);
   }
 }
+
+// Resolves two frames on, when the page has measured what the last change resized (its
+// resize observers) and laid itself out again after it.
+export function settledLayout(page) {
+  return page.evaluate(() => new Promise((done) => {
+    requestAnimationFrame(() => requestAnimationFrame(done));
+  }));
+}

@@ -4,8 +4,10 @@ import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
-import { root, useBrowser, waitForShot } from './harness.mjs';
-import { canvasShot, loadImage, menuShown, redPixels, spriteColumns } from './screen.mjs';
+import { root, settledLayout, useBrowser, waitForShot } from './harness.mjs';
+import {
+  canvasShot, loadImage, menuShown, singlePlayerHud, spriteColumns, twoPlayerHud,
+} from './screen.mjs';
 
 const framesPerSecond = 60;
 const endPauseMs = 3000;
@@ -19,25 +21,20 @@ before(async () => {
   }
 });
 
-// The canvas at its own size with room beside it for the touch controls.
-const viewport = { width: 1700, height: 792 };
+// The canvas at its own size, with room beside it for the touch controls where they show (two
+// columns of 170 px pads and 12 px margins).
+const viewport = (touch) => ({ width: touch ? 1024 + 2 * 194 : 1024, height: 900 });
 
 async function openPage(contextOptions, initScript) {
-  const context = await session.browser.newContext({ viewport, ...contextOptions });
+  const context = await session.browser.newContext({
+    viewport: viewport(contextOptions.hasTouch), ...contextOptions,
+  });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   if (initScript) await page.addInitScript(initScript);
   await page.goto(session.address);
   return page;
-}
-
-function singlePlayerHud(shot) {
-  return redPixels(shot, 900, 50, 65, 25) > 50;
-}
-
-function twoPlayerHud(shot) {
-  return redPixels(shot, 500, 50, 45, 25) > 50 && redPixels(shot, 800, 50, 155, 25) > 50;
 }
 
 function shipColumn(shot, sprite) {
@@ -172,13 +169,13 @@ test('touch controls start a game and steer the ships, two fingers at once', asy
   await waitForShot(page, 'the menu', menuShown, 20000);
   assert.equal(await page.locator('.touch-pad').count(), 2);
   assert.equal(await page.locator('.touch-button').count(), 4);
-  assert.match(await page.locator('#keys').textContent(), /Touch/);
+  assert.match(await page.locator('#keys').innerText(), /Touch/);
 
   await tap(page, touch, '.touch-button[data-key="1"]');
   const { shot } = await waitForShot(page, 'the single-player game', singlePlayerHud, 5000);
   assert.equal(shipColumn(shot, sprites.Ship), 530);
 
-  // Player 1's pad is on the right; a finger held on its right part steers right.
+  // Player 1's pad is on the left; a finger held on its right part steers right.
   const [x1, y1, size] = await centreOf(page, '.touch-pad[data-player="1"]');
   await assertMovedAtFrameRate(page, sprites.Ship, 1, async () => {
     const from = await page.evaluate(() => performance.now());
@@ -249,6 +246,92 @@ test('without a touch screen the page shows no touch controls', async () => {
   const page = await openPage({});
   await waitForShot(page, 'the menu', menuShown, 20000);
   assert.equal(await page.locator('#touch').count(), 0);
-  assert.doesNotMatch(await page.locator('#keys').textContent(), /Touch/);
+  assert.doesNotMatch(await page.locator('#keys').innerText(), /Touch/);
   await page.context().close();
+});
+
+test('a pad alone: the page asks for a tap for the sound, and A restarts after the end', async () => {
+  const page = await openPage({}, fakeGamepads);
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  assert.ok(await page.locator('#sound-prompt').isVisible(), 'no prompt while the sound is held back');
+  await page.evaluate(() => window.setPad(0, {}));
+  await page.evaluate(() => window.setPad(0, { buttons: { 3: true } }));
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 10000 });
+  await page.evaluate(() => window.setPad(0, { buttons: { 3: false } }));
+  assert.match(await page.locator('#notice-title').innerText(), /am Pad mit A oder Start/);
+  assert.match(await page.locator('#keys-text').innerText(), /Enter, 1, 2 oder 3, am Pad A oder Start/);
+
+  const reloaded = page.waitForEvent('load');
+  await page.evaluate((a) => window.setPad(0, { buttons: { [a]: true } }), buttonA);
+  await reloaded;
+  await waitForShot(page, 'the menu after A', menuShown, 20000);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('the prompt\'s "Ton an" takes the tap, lets the sound play and leaves the keys to the game', async () => {
+  // The browser's rule, kept here even where headless Chromium would play anyway: no sound
+  // before a key, a click or a touch.
+  const page = await openPage({}, () => {
+    window.refused = 0;
+    const play = HTMLMediaElement.prototype.play;
+    HTMLMediaElement.prototype.play = function () {
+      if (!navigator.userActivation.hasBeenActive) {
+        window.refused += 1;
+        return Promise.reject(new DOMException('no gesture yet', 'NotAllowedError'));
+      }
+      return play.call(this).catch(() => {});
+    };
+  });
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  const prompt = page.locator('#sound-prompt');
+  assert.ok(await prompt.isVisible(), 'no prompt while the sound is held back');
+  await page.locator('#sound-on').click();
+  await prompt.waitFor({ state: 'hidden', timeout: 5000 });
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  assert.ok(await page.evaluate(() => navigator.userActivation.hasBeenActive));
+  await page.keyboard.down('1');
+  await waitForShot(page, 'the single-player game', singlePlayerHud, 5000);
+  await page.keyboard.up('1');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('on tablets and phones the touch controls stand clear of the picture', async () => {
+  const sizes = [[1024, 768], [768, 1024], [1280, 800], [1920, 1080], [844, 390], [390, 844]];
+  for (const [width, height] of sizes) {
+    const context = await session.browser.newContext({ viewport: { width, height }, hasTouch: true });
+    const page = await context.newPage();
+    await page.goto(session.address);
+    await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 20000 });
+    // The touch controls arrange themselves a frame after the line of keys changes.
+    await settledLayout(page);
+    await settledLayout(page);
+    const layout = await page.evaluate(() => {
+      const box = (element) => {
+        const { left, top, right, bottom, width: w, height: h } = element.getBoundingClientRect();
+        return { left, top, right, bottom, w, h, name: element.dataset.key ?? element.dataset.player ?? element.id };
+      };
+      return {
+        picture: box(document.getElementById('screen')),
+        controls: [...document.querySelectorAll('.touch-pad, .touch-button, #keys button')]
+          .filter((element) => element.offsetParent !== null).map(box),
+        player1: box(document.querySelector('.touch-pad[data-player="1"]')),
+        player2: box(document.querySelector('.touch-pad[data-player="2"]')),
+      };
+    });
+    const where = `${width} × ${height}`;
+    const { picture } = layout;
+    assert.ok(Math.abs(picture.w * 3 - picture.h * 4) < 4, `${where}: the picture lost its aspect`);
+    for (const control of layout.controls) {
+      const apart = control.right <= picture.left + 0.5 || control.left >= picture.right - 0.5 ||
+        control.bottom <= picture.top + 0.5 || control.top >= picture.bottom - 0.5;
+      assert.ok(apart, `${where}: ${control.name} covers the picture ${JSON.stringify(control)}`);
+      assert.ok(control.left >= 0 && control.top >= 0 && control.right <= width + 0.5 &&
+        control.bottom <= height + 0.5, `${where}: ${control.name} is outside the window`);
+      assert.ok(control.w >= 44 && control.h >= 44, `${where}: ${control.name} is too small`);
+    }
+    assert.ok(layout.player1.right < layout.player2.left, `${where}: player 1's pad is not on the left`);
+    await context.close();
+  }
 });

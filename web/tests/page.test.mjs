@@ -4,10 +4,10 @@ import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
-import { holdUntil, root, useBrowser, waitForShot } from './harness.mjs';
+import { holdUntil, root, settledLayout, useBrowser, waitForShot } from './harness.mjs';
 import {
-  canvasShot, countColour, keyColour, loadImage, menuShown, redBounds, redPattern, redPixels,
-  spriteAt, spriteColumns,
+  canvasShot, countColour, countdown, countdownBox, endLineShown, keyColour, loadImage, menuShown,
+  redBounds, redPixels, singlePlayerHud, spriteAt, spriteColumns, twoPlayerHud,
 } from './screen.mjs';
 
 const framesPerSecond = 60;
@@ -25,7 +25,7 @@ before(async () => {
 // A page whose canvas is shown at its own size, with the times of its key events recorded
 // and its errors collected.
 async function openPage(initScript) {
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.addInitScript(() => {
@@ -47,18 +47,6 @@ async function holdFor(page, key, ms) {
   await page.waitForTimeout(ms);
   await page.keyboard.up(key);
   return page.evaluate((k) => window.keyTimes[`keyup ${k}`] - window.keyTimes[`keydown ${k}`], key);
-}
-
-function singlePlayerHud(shot) {
-  return redPixels(shot, 900, 50, 65, 25) > 50 && redPixels(shot, 970, 50, 50, 25) > 10;
-}
-
-const twoPlayerLabels = [[800, 50, 155], [40, 50, 155], [500, 50, 45]];
-const twoPlayerNumbers = [[960, 50], [200, 50], [550, 50]];
-
-function twoPlayerHud(shot) {
-  return twoPlayerLabels.every(([x, y, w]) => redPixels(shot, x, y, w, 25) > 50) &&
-    twoPlayerNumbers.every(([x, y]) => redPixels(shot, x, y, 40, 25) > 10);
 }
 
 // Where the desktop build draws these texts with the game's font (measured under Xvfb): the
@@ -123,7 +111,7 @@ test('the page plays both modes and ends with key 3', async (t) => {
 
   await t.test('an asteroid hit ends the game with the explosion and GAME OVER', async () => {
     const { shot, at } = await waitForShot(page, 'GAME OVER',
-      (s) => redPixels(s, 450, 350, 200, 40) > 100, 60000);
+      endLineShown, 60000);
     // Centred on the ship, which has stood still since it was steered.
     assert.ok(spriteAt(shot, sprites.Explosion, shipX - 32, 700 - 32), 'no explosion on the ship');
     await assertMenuAfterEndPause(page, at);
@@ -135,9 +123,9 @@ test('the page plays both modes and ends with key 3', async (t) => {
   });
 
   await t.test('the countdown after "Zeit:" falls', async () => {
-    const first = redPattern(await canvasShot(page), 550, 50, 40, 25);
+    const first = countdown(await canvasShot(page));
     await waitForShot(page, 'a new countdown value',
-      (s) => redPattern(s, 550, 50, 40, 25) !== first && redPixels(s, 550, 50, 40, 25) > 10, 4000);
+      (s) => countdown(s) !== first && redPixels(s, ...countdownBox) > 10, 4000);
   });
 
   await t.test('Escape ends the match without a winner and the menu comes back', async () => {
@@ -182,6 +170,7 @@ test('the canvas keeps its aspect and fits the window above the line of keys', a
   const page = await openPage();
   for (const viewport of [{ width: 800, height: 900 }, { width: 1600, height: 700 }]) {
     await page.setViewportSize(viewport);
+    await settledLayout(page);
     const boxes = await page.evaluate(() => ['screen', 'keys'].map((id) => {
       const { left, top, width, height } = document.getElementById(id).getBoundingClientRect();
       return { left, top, width, height };

@@ -5,26 +5,20 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { holdUntil, useBrowser, waitForShot } from './harness.mjs';
-import { canvasShot, menuShown, redPattern, redPixels } from './screen.mjs';
+import { canvasShot, countdown, menuShown, redPixels, twoPlayerHud } from './screen.mjs';
 
 const session = useBrowser();
 
-// Where the word stands, in the middle of the picture, and the countdown after "Zeit:", which
-// steps every 2 s.
+// Where the word stands, in the middle of the picture.
 const wordBox = [440, 360, 144, 48];
-const countdown = [550, 50, 40, 25];
-
-function matchShown(shot) {
-  return redPixels(shot, 500, 50, 45, 25) > 50 && redPixels(shot, ...countdown) > 10;
-}
 
 // The word is there, and the countdown does not step for longer than a step takes.
 async function assertPaused(page, what) {
   const { shot } = await waitForShot(page, what, (s) => redPixels(s, ...wordBox) > 50, 5000);
-  const standing = redPattern(shot, ...countdown);
+  const standing = countdown(shot);
   await page.waitForTimeout(2500);
   const later = await canvasShot(page);
-  assert.equal(redPattern(later, ...countdown), standing, `${what}: the countdown went on`);
+  assert.equal(countdown(later), standing, `${what}: the countdown went on`);
   assert.ok(redPixels(later, ...wordBox) > 50, `${what}: the word went away`);
 }
 
@@ -35,11 +29,12 @@ async function pressP(page) {
 }
 
 test('a blur pauses a running match and P resumes it', async () => {
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
+  // Room for the picture at 1:1 above the line of keys, as the screenshots read it.
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
   await page.goto(session.address);
   await waitForShot(page, 'the menu', menuShown, 20000);
   assert.match(await page.textContent('#keys-text'), / P: Pause /);
-  await holdUntil(page, '2', 'the two-player game', matchShown);
+  await holdUntil(page, '2', 'the two-player game', twoPlayerHud);
   assert.equal(redPixels(await canvasShot(page), ...wordBox), 0, 'the word before any pause');
 
   await page.evaluate(() => window.dispatchEvent(new Event('blur')));
@@ -48,9 +43,9 @@ test('a blur pauses a running match and P resumes it', async () => {
   await assertPaused(page, 'with the focus back');
 
   await pressP(page);
-  const standing = redPattern(await canvasShot(page), ...countdown);
+  const standing = countdown(await canvasShot(page));
   await waitForShot(page, 'the countdown going on after P',
-    (s) => redPattern(s, ...countdown) !== standing && redPixels(s, ...wordBox) === 0, 4000);
+    (s) => countdown(s) !== standing && redPixels(s, ...wordBox) === 0, 4000);
 
   await pressP(page);
   await assertPaused(page, 'after P again');

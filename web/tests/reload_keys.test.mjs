@@ -8,7 +8,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { useBrowser, waitForShot } from './harness.mjs';
-import { menuShown, redPixels } from './screen.mjs';
+import { menuShown, singlePlayerHud } from './screen.mjs';
 
 let xvfb;
 let display;
@@ -42,10 +42,9 @@ async function holdKey(key) {
   xdotool('keyup', key);
 }
 
-const gameShown = (shot) => redPixels(shot, 900, 50, 65, 25) > 50;
 
 test('F5 during a game and Ctrl+R after the end reload the page', async () => {
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
   let loads = 0;
   page.on('load', () => loads++);
   await page.goto(session.address);
@@ -53,7 +52,7 @@ test('F5 during a game and Ctrl+R after the end reload the page', async () => {
   await waitForShot(page, 'the menu', menuShown);
 
   await holdKey('1');
-  await waitForShot(page, 'the single-player game', gameShown);
+  await waitForShot(page, 'the single-player game', singlePlayerHud);
   xdotool('key', 'F5');
   await waitForShot(page, 'the menu after F5', menuShown);
   assert.equal(loads, 2, 'F5 did not reload the page');

@@ -20,7 +20,7 @@ const fixture = join(root, 'tests', 'fixtures', 'match.replay');
 const fixtureFrames = 3003;
 const desktop = process.env.DESKTOP_BINARY ?? join(root, 'build', 'test', 'sternregen');
 // The canvas at its own size, so that screenshots read its pixels.
-const shownAtItsSize = { viewport: { width: 1024, height: 800 } };
+const shownAtItsSize = { viewport: { width: 1024, height: 900 } };
 const fastLine = /^(\d+) frames in [0-9.]+ s: \d+ frames a second$/;
 
 async function openPage(context, search, files = {}) {

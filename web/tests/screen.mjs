@@ -111,7 +111,35 @@ export function spriteColumns(shot, sprite, y) {
   return columns;
 }
 
+// What the game's screens show, as every test asks it.
+
 // The menu's three entries are all there.
 export function menuShown(shot) {
   return [300, 350, 400].every((y) => redPixels(shot, 400, y, 300, 30) > 100);
+}
+
+// The single-player game's "Punkte:" at the top right, with its number.
+export function singlePlayerHud(shot) {
+  return redPixels(shot, 900, 50, 65, 25) > 50 && redPixels(shot, 970, 50, 50, 25) > 10;
+}
+
+// The match's three labels ("Spieler 1 Punkte:", "Spieler 2 Punkte:", "Zeit:"), each with its
+// number.
+const twoPlayerLabels = [[800, 50, 155], [40, 50, 155], [500, 50, 45]];
+const twoPlayerNumbers = [[960, 50], [200, 50], [550, 50]];
+
+export function twoPlayerHud(shot) {
+  return twoPlayerLabels.every(([x, y, w]) => redPixels(shot, x, y, w, 25) > 50) &&
+    twoPlayerNumbers.every(([x, y]) => redPixels(shot, x, y, 40, 25) > 10);
+}
+
+// "GAME OVER" in the middle, or a match's winner's line in the same place.
+export function endLineShown(shot) {
+  return redPixels(shot, 450, 350, 200, 40) > 100;
+}
+
+// The countdown after "Zeit:" in a match, as a pattern that changes with each step.
+export const countdownBox = [550, 50, 40, 25];
+export function countdown(shot) {
+  return redPattern(shot, ...countdownBox);
 }

@@ -86,3 +86,19 @@ test('a revisit gets 304 without a body until the file changes', async () => {
 test('a missing file is a 404', async () => {
   assert.equal((await request('/sternregen.data')).status, 404);
 });
+
+test('a malformed or escaping address is a 400, and the server goes on serving', async () => {
+  const refused = [
+    '/%E0%A4%A', '/%', '/..%2fpage.js', '/..%2f..%2f..%2fetc%2fpasswd', '/page.js%00',
+    '/%2fetc%2fpasswd', '/sub%5c..%5cpage.js', '/%00',
+  ];
+  for (const path of refused) {
+    assert.equal((await request(path)).status, 400, path);
+    assert.equal((await request('/page.js')).status, 200, `after ${path}`);
+  }
+  // Dot segments, plain or escaped, are resolved at the folder's root and never above it.
+  assert.equal((await request('/a/../page.js')).status, 200);
+  assert.equal((await request('/%2e%2e/page.js')).status, 200);
+  assert.equal((await request('/../../../../etc/passwd')).status, 404);
+  assert.equal((await request('/.%2e/.%2E/.%2e/etc/passwd')).status, 404);
+});

@@ -6,7 +6,7 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 
 import { root, useBrowser, waitForShot } from './harness.mjs';
-import { menuShown, redPixels } from './screen.mjs';
+import { endLineShown, menuShown, singlePlayerHud } from './screen.mjs';
 
 const session = useBrowser();
 let asteroid;
@@ -38,7 +38,7 @@ function wideAsteroidLike(original) {
 // The page with the wide asteroid, and a record of every audio element it starts: the file of
 // the effect (found among the preloaded ones) and when.
 async function openPage() {
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.route('**/sternregen.data', async (route) => {
@@ -67,8 +67,6 @@ async function openPage() {
 const waitFor = async (page, what, check, timeoutMs) =>
   (await waitForShot(page, what, check, timeoutMs, { pollMs: 50 })).at;
 
-const hudShown = (shot) => redPixels(shot, 900, 50, 65, 25) > 50;
-const gameOverShown = (shot) => redPixels(shot, 450, 350, 200, 40) > 100;
 
 async function playedSince(page, count) {
   return (await page.evaluate(() => window.played)).slice(count);
@@ -79,9 +77,9 @@ async function playToTheCrash(page) {
   await waitFor(page, 'the menu', menuShown, 20000);
   const before = (await page.evaluate(() => window.played)).length;
   await page.keyboard.down('1');
-  const hudAt = await waitFor(page, 'the single-player game', hudShown, 10000);
+  const hudAt = await waitFor(page, 'the single-player game', singlePlayerHud, 10000);
   await page.keyboard.up('1');
-  const gameOverAt = await waitFor(page, 'GAME OVER', gameOverShown, 30000);
+  const gameOverAt = await waitFor(page, 'GAME OVER', endLineShown, 30000);
   await page.waitForTimeout(200);
   return { sounds: await playedSince(page, before), hudAt, gameOverAt };
 }
@@ -116,7 +114,7 @@ test('the mixer plays the menu choice, the crash and GAME OVER, and the button m
       null, { timeout: 5000 });
     const before = (await page.evaluate(() => window.played)).length;
     await page.keyboard.down('1');
-    await waitFor(page, 'the single-player game', hudShown, 10000);
+    await waitFor(page, 'the single-player game', singlePlayerHud, 10000);
     await page.keyboard.up('1');
     assert.deepEqual((await playedSince(page, before)).map((s) => s.file), ['menu_choice.wav']);
   });

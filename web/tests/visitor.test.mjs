@@ -9,8 +9,10 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { serveFolder } from '../serve.mjs';
-import { holdUntil, site, useBrowser, waitForShot } from './harness.mjs';
-import { canvasShot, menuShown, redPattern, redPixels } from './screen.mjs';
+import { holdUntil, root, settledLayout, site, useBrowser, waitForShot } from './harness.mjs';
+import {
+  canvasShot, countdown, countdownBox, menuShown, redPixels, singlePlayerHud, twoPlayerHud,
+} from './screen.mjs';
 
 // Each test serves the site, or a changed copy of it, on a port of its own.
 const servers = [];
@@ -40,8 +42,8 @@ async function serveChangedCopy(change) {
 
 // A page that records, for every key press, whether something took the browser's default
 // from it (read after every listener of the page has run), and its console's lines.
-async function openPage(address, { viewport = { width: 1024, height: 800 }, initScript } = {}) {
-  const page = await session.browser.newPage({ viewport });
+async function openPage(address, { viewport = { width: 1024, height: 900 }, hasTouch = false, initScript } = {}) {
+  const page = await session.browser.newPage({ viewport, hasTouch });
   page.errors = [];
   page.consoleLines = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
@@ -56,18 +58,27 @@ async function openPage(address, { viewport = { width: 1024, height: 800 }, init
   return page;
 }
 
-// The countdown after "Zeit:" in a match.
-const countdown = (shot) => redPattern(shot, 550, 50, 40, 25);
 
 const startSingle = (page) =>
-  holdUntil(page, '1', 'the single-player game', (s) => redPixels(s, 900, 50, 65, 25) > 50);
+  holdUntil(page, '1', 'the single-player game', singlePlayerHud);
 const startMatch = (page) =>
-  holdUntil(page, '2', 'the two-player game', (s) => redPixels(s, 500, 50, 45, 25) > 50);
+  holdUntil(page, '2', 'the two-player game', twoPlayerHud);
 
 async function endProgram(page) {
   await page.keyboard.down('3');
   await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 5000 });
   await page.keyboard.up('3');
+}
+
+// Writes XX over the file's bytes at the offset inside the data file, whose index in
+// sternregen.js gives the file's place.
+async function damage(folder, name, offset) {
+  const script = await readFile(join(folder, 'sternregen.js'), 'utf8');
+  const escaped = name.replace(/[.]/g, '\\.');
+  const start = Number(script.match(new RegExp(`"filename":"/data/${escaped}","start":(\\d+)`))[1]);
+  const data = await readFile(join(folder, 'sternregen.data'));
+  data.write('XXXX', start + offset, 'latin1');
+  await writeFile(join(folder, 'sternregen.data'), data);
 }
 
 // Keys the game does not read, each pressed for real: the browser must see them untouched.
@@ -124,7 +135,7 @@ test('after key 3 the page says the game has ended and starts it again', async (
     },
   });
   await waitForShot(page, 'the menu', menuShown, 20000);
-  const keyLine = () => page.locator('#keys').innerText();
+  const keyLine = () => page.locator('#keys-text').innerText();
   const runningLine = await keyLine();
   assert.match(runningLine, /Pfeiltasten/);
   await startSingle(page);
@@ -137,7 +148,11 @@ test('after key 3 the page says the game has ended and starts it again', async (
     assert.match(await page.locator('#notice').innerText(), /Das Spiel ist beendet/);
     assert.ok(await page.locator('#restart').isVisible());
     assert.notEqual(await keyLine(), runningLine);
-    assert.match(await keyLine(), /neu starten/);
+    assert.equal(await keyLine(), 'Neu starten: Enter, 1, 2 oder 3, am Pad A oder Start');
+    // Only the keys the notice names start again.
+    for (const key of ['ArrowLeft', 'w', 'Escape', 'm']) await page.keyboard.press(key);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => document.body.dataset.state), 'ended');
   });
 
   await t.test('no warning of the page\'s own making, and every read-back canvas is made for it', async () => {
@@ -167,26 +182,13 @@ test('after key 3 the page says the game has ended and starts it again', async (
 });
 
 test('while the page is hidden the match stands still and goes on where it stopped', async () => {
-  // Headless Chromium always reports the page visible; the page is told otherwise.
-  const page = await openPage(await serve(site), {
-    initScript: () => {
-      window.pageHidden = false;
-      Object.defineProperty(Document.prototype, 'hidden', { get: () => window.pageHidden });
-      Object.defineProperty(Document.prototype, 'visibilityState', {
-        get: () => (window.pageHidden ? 'hidden' : 'visible'),
-      });
-      window.setPageHidden = (hidden) => {
-        window.pageHidden = hidden;
-        document.dispatchEvent(new Event('visibilitychange'));
-      };
-    },
-  });
+  const page = await openPage(await serve(site), { initScript: hideablePage });
   await waitForShot(page, 'the menu', menuShown, 20000);
   await startMatch(page);
   // Hidden right after the countdown has stepped, so that most of a second is left of it.
   const first = countdown(await canvasShot(page));
   const stepped = countdown((await waitForShot(page, 'a countdown step',
-    (s) => countdown(s) !== first && redPixels(s, 550, 50, 40, 25) > 10, 4000)).shot);
+    (s) => countdown(s) !== first && redPixels(s, ...countdownBox) > 10, 4000)).shot);
   await page.evaluate(() => window.setPageHidden(true));
   const hiddenShot = await canvasShot(page);
   await page.waitForTimeout(5000);
@@ -203,8 +205,254 @@ test('while the page is hidden the match stands still and goes on where it stopp
   await page.close();
 });
 
+// The page told that it is hidden or shown (headless Chromium always reports it visible).
+function hideablePage() {
+  window.pageHidden = false;
+  Object.defineProperty(Document.prototype, 'hidden', { get: () => window.pageHidden });
+  Object.defineProperty(Document.prototype, 'visibilityState', {
+    get: () => (window.pageHidden ? 'hidden' : 'visible'),
+  });
+  window.setPageHidden = (hidden) => {
+    window.pageHidden = hidden;
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+}
+
+test('a page hidden during the font wait starts once shown, and the start wait blocks it briefly', async (t) => {
+  // At the font wait's start and at its end, just before the 300 ms wait.
+  for (const moment of ['start', 'end']) {
+    await t.test(`hidden at the ${moment} of the font wait`, async () => {
+      const page = await openPage(await serve(site), {
+        initScript: `(${hideablePage})();
+          window.longTasks = [];
+          new PerformanceObserver((list) => window.longTasks.push(...list.getEntries()
+            .map((e) => [e.startTime, e.duration]))).observe({ type: 'longtask' });
+          const load = FontFace.prototype.load;
+          FontFace.prototype.load = function () {
+            if ('${moment}' === 'start') window.setPageHidden(true);
+            return load.call(this).then((face) => {
+              if ('${moment}' === 'end') window.setPageHidden(true);
+              window.creditsAt = performance.now();
+              return face;
+            });
+          };`,
+      });
+      await page.waitForFunction(() => window.creditsAt !== undefined, null, { timeout: 20000 });
+      await page.waitForTimeout(1000);
+      assert.notEqual(await page.evaluate(() => document.body.dataset.state), 'running');
+      await page.evaluate(() => window.setPageHidden(false));
+      await waitForShot(page, 'the menu once shown', menuShown, 5000);
+      const blocking = await page.evaluate(() => window.longTasks.filter(([start, length]) =>
+        start + length > window.creditsAt));
+      assert.deepEqual(blocking, [], 'the start wait held the page for more than 50 ms');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});
+
+test('nothing on the page moves while it loads and the game starts', async () => {
+  // A desktop's window, a tablet's and a phone's, the last two with their touch controls.
+  for (const [width, height, hasTouch] of [[1350, 940, false], [1024, 768, true], [412, 823, true]]) {
+    const page = await openPage(await serve(site), {
+      viewport: { width, height },
+      hasTouch,
+      initScript: () => {
+        window.shifts = [];
+        new PerformanceObserver((list) => {
+          for (const shift of list.getEntries()) {
+            window.shifts.push(shift.sources.map((source) => source.node?.id || source.node?.nodeName));
+          }
+        }).observe({ type: 'layout-shift', buffered: true });
+      },
+    });
+    await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 20000 });
+    await settledLayout(page);
+    await settledLayout(page);
+    assert.deepEqual(await page.evaluate(() => window.shifts), [], `${width} × ${height}`);
+    // The page's first line of keys is the one page_keys.js keeps for the game.
+    const [first, kept] = await page.evaluate(async () => {
+      const html = new DOMParser().parseFromString(await (await fetch('./')).text(), 'text/html');
+      return [html.getElementById('keys-text').textContent, pageKeys.lines.running];
+    });
+    assert.equal(first, kept);
+    await page.close();
+  }
+});
+
+test('F and the button switch full screen, and the keys stay with the game', async () => {
+  const page = await openPage(await serve(site));
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  const fullScreen = () => page.evaluate(() => document.fullscreenElement?.tagName ?? null);
+  const becomes = (tagName) => page.waitForFunction(
+    (name) => (document.fullscreenElement?.tagName ?? null) === name, tagName, { timeout: 5000 });
+
+  await page.keyboard.press('f');
+  await becomes('HTML');
+  assert.equal(await page.evaluate(() => window.lastKeyTaken), true, 'F went on to the browser');
+  await page.keyboard.press('f');
+  await becomes(null);
+  // Ctrl+F is the browser's.
+  await page.keyboard.press('Control+f');
+  assert.equal(await page.evaluate(() => window.lastKeyTaken), false, 'Ctrl+F was taken');
+  assert.equal(await fullScreen(), null);
+
+  await page.locator('#fullscreen').click();
+  await becomes('HTML');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  await startSingle(page);
+  await page.locator('#fullscreen').click();
+  await becomes(null);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the screen is kept awake while the program runs and shows', async () => {
+  // The lock as the browser gives it: let go when the page is hidden.
+  const fakeWakeLock = () => {
+    window.locks = [];
+    Object.defineProperty(navigator, 'wakeLock', {
+      value: {
+        request: async (type) => {
+          const lock = new EventTarget();
+          Object.assign(lock, { type, released: false });
+          lock.release = async () => {
+            if (lock.released) return;
+            lock.released = true;
+            lock.dispatchEvent(new Event('release'));
+          };
+          window.locks.push(lock);
+          return lock;
+        },
+      },
+    });
+    document.addEventListener('visibilitychange', () => {
+      if (document.hidden) for (const lock of window.locks) lock.release();
+    });
+  };
+  const page = await openPage(await serve(site), {
+    initScript: `(${hideablePage})(); (${fakeWakeLock})();`,
+  });
+  const locks = () => page.evaluate(() => window.locks.map((lock) => `${lock.type} ${lock.released ? 'let go' : 'held'}`));
+  const until = (expected) => page.waitForFunction((wanted) => JSON.stringify(window.locks.map(
+    (lock) => `${lock.type} ${lock.released ? 'let go' : 'held'}`)) === wanted,
+  JSON.stringify(expected), { timeout: 5000 }).catch(async () => assert.deepEqual(await locks(), expected));
+
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  await until(['screen held']);
+  await page.evaluate(() => window.setPageHidden(true));
+  await until(['screen let go']);
+  await page.evaluate(() => window.setPageHidden(false));
+  await until(['screen let go', 'screen held']);
+  await endProgram(page);
+  await until(['screen let go', 'screen let go']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a damaged sound is named once and the game plays on', async (t) => {
+  // The page carries the sounds as they are in data/.
+  const explosion = await readFile(join(root, 'data', 'sounds', 'explosion.wav'));
+  const cases = [
+    {
+      what: 'its header damaged, which the game itself finds',
+      address: () => serveChangedCopy((folder) => damage(folder, 'sounds/explosion.wav', 0)),
+      line: 'error: sternregen: playing without sound: data/sounds/explosion.wav: not a RIFF/WAVE file',
+    },
+    {
+      // Its header sound, its samples what the browser cannot decode: the copy handed to the
+      // browser's audio is swapped for bytes that are no sound.
+      what: 'the browser unable to decode it',
+      address: () => serve(site),
+      initScript: `(() => {
+        const size = ${explosion.length};
+        const broken = new Set();
+        const create = URL.createObjectURL;
+        URL.createObjectURL = (blob) => {
+          const url = create(blob);
+          if (blob.size === size) broken.add(url);
+          return url;
+        };
+        const source = Object.getOwnPropertyDescriptor(HTMLMediaElement.prototype, 'src');
+        Object.defineProperty(HTMLMediaElement.prototype, 'src', {
+          get() { return source.get.call(this); },
+          set(url) { source.set.call(this, broken.has(url) ? 'data:audio/wav;base64,AAAA' : url); },
+        });
+      })();`,
+      line: 'error: sternregen: playing without sound: data/sounds/explosion.wav: the browser cannot decode this sound',
+    },
+  ];
+  for (const { what, address, initScript, line } of cases) {
+    await t.test(what, async () => {
+      const page = await openPage(await address(), { initScript });
+      await waitForShot(page, 'the menu', menuShown, 20000);
+      await startSingle(page);
+      assert.deepEqual(page.consoleLines.filter((text) => /explosion\.wav/.test(text)), [line]);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});
+
+test('after one visit the page is kept: installable, offline, and replaced by a new build', async (t) => {
+  const folder = await mkdtemp(join(tmpdir(), 'sternregen-site-'));
+  copies.push(folder);
+  await cp(site, folder, { recursive: true });
+  const address = await serve(folder);
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.goto(address);
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  const workerReady = async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // Ready as soon as it activates; in use once it has.
+    await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated',
+      null, { timeout: 10000 });
+    return 'activated';
+  };
+
+  await t.test('the manifest parses with an icon of 256 px, and the worker is active', async () => {
+    const cdp = await context.newCDPSession(page);
+    const { errors, data } = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.display, 'fullscreen');
+    assert.ok(manifest.icons.some((icon) => icon.sizes === '256x256'));
+    assert.equal(await workerReady(), 'activated');
+  });
+
+  await t.test('offline, a reload starts the game', async () => {
+    await context.setOffline(true);
+    await page.reload();
+    await waitForShot(page, 'the menu offline', menuShown, 20000);
+    await context.setOffline(false);
+  });
+
+  await t.test('a new build replaces every kept file at the next visit', async () => {
+    const caches = () => page.evaluate(() => caches.keys());
+    const [before] = await caches();
+    await writeFile(join(folder, 'page.css'), `${await readFile(join(folder, 'page.css'), 'utf8')}/* new */`);
+    const worker = await readFile(join(folder, 'sw.js'), 'utf8');
+    await writeFile(join(folder, 'sw.js'), worker.replace(/sternregen-[0-9a-f]+/, 'sternregen-0000000000000new'));
+    await page.reload();
+    await waitForShot(page, 'the menu', menuShown, 20000);
+    for (const end = Date.now() + 10000; (await caches()).join() !== 'sternregen-0000000000000new';) {
+      assert.ok(Date.now() < end, `the caches are ${await caches()}, before ${before}`);
+      await page.waitForTimeout(100);
+    }
+    await page.reload();
+    await waitForShot(page, 'the menu of the new build', menuShown, 20000);
+    const css = await page.evaluate(async () => (await fetch('page.css')).text());
+    assert.match(css, /\/\* new \*\/$/);
+  });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 test('on a slow line the page shows how far the download has come', async () => {
-  const context = await session.browser.newContext({ viewport: { width: 1024, height: 800 } });
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
@@ -277,7 +525,13 @@ test('a page that cannot start says why on the page', async (t) => {
         await page.keyboard.down('1');
       },
       message: /musste abbrechen/,
-      reason: /^Can't load image: /,
+      reason: /^Can't load image: \s*data\/Ship\.bmp: the browser cannot decode this image$/,
+    },
+    {
+      what: 'a damaged font',
+      address: () => serveChangedCopy(async (folder) => damage(folder, 'Oskalun.ttf', 0)),
+      message: /musste abbrechen/,
+      reason: /^Can't load font: \s*data\/Oskalun\.ttf: not a font the browser can read$/,
     },
   ];
   for (const { what, address, initScript, play, message, reason } of cases) {
@@ -288,6 +542,8 @@ test('a page that cannot start says why on the page', async (t) => {
         { timeout: 20000 });
       assert.match(await page.locator('#notice-title').innerText(), message);
       assert.match(await page.locator('#notice-reason').innerText(), reason);
+      assert.ok(await page.locator('#restart').isVisible(), 'no restart button');
+      assert.deepEqual(page.errors, []);
       await page.close();
     });
   }
@@ -295,16 +551,20 @@ test('a page that cannot start says why on the page', async (t) => {
 
 test('the page downloads little, and nothing again on a second visit', async (t) => {
   const address = await serve(site);
-  // What the server answered, by path: the browser's own account hides revalidations.
-  const answers = {};
+  // What the server answered, by path, first answer first: the browser's own account hides
+  // revalidations.
+  let answers = {};
   servers.at(-1).on('request', (request, response) => {
-    response.on('finish', () => { answers[request.url] = response.statusCode; });
+    response.on('finish', () => { (answers[request.url] ??= []).push(response.statusCode); });
   });
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
   await page.goto(address);
   await waitForShot(page, 'the menu', menuShown, 20000);
+  // The worker keeps the files: what it asks for again the browser's cache answers with 304s.
+  await page.evaluate(() => navigator.serviceWorker.ready);
   const files = Object.keys(answers);
-  assert.deepEqual(Object.values(answers), files.map(() => 200));
+  assert.deepEqual(files.map((path) => answers[path][0]), files.map(() => 200), JSON.stringify(answers));
+  assert.ok(files.includes('/sw.js') && files.includes('/sternregen.webmanifest'), files.join());
 
   await t.test('at most 600 KB as files and 300 KB as sent', async () => {
     let raw = 0;
@@ -320,11 +580,11 @@ test('the page downloads little, and nothing again on a second visit', async (t)
     assert.ok(sent <= 300 * 1024, `${sent} bytes compressed`);
   });
 
-  await t.test('a second visit is answered with 304s only', async () => {
-    for (const path of files) delete answers[path];
+  await t.test('a second visit is answered from the kept files, with no body sent', async () => {
+    answers = {};
     await page.goto(address);
     await waitForShot(page, 'the menu on the second visit', menuShown, 20000);
-    assert.deepEqual(answers, Object.fromEntries(files.map((path) => [path, 304])));
+    assert.ok(Object.values(answers).flat().every((status) => status === 304), JSON.stringify(answers));
   });
   await page.close();
 });

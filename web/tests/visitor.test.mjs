@@ -214,6 +214,7 @@ function hideablePage() {
   });
   window.setPageHidden = (hidden) => {
     window.pageHidden = hidden;
+    if (!hidden) window.shownAt = performance.now();
     document.dispatchEvent(new Event('visibilitychange'));
   };
 }
@@ -225,6 +226,12 @@ test('a page hidden during the font wait starts once shown, and the start wait b
       const page = await openPage(await serve(site), {
         initScript: `(${hideablePage})();
           window.longTasks = [];
+          // The 300 ms wait begins right after the credits' last line.
+          const log = console.log;
+          console.log = function (...args) {
+            if (String(args[0]).includes('Quellmar')) window.waitFrom = performance.now();
+            return log.apply(this, args);
+          };
           new PerformanceObserver((list) => window.longTasks.push(...list.getEntries()
             .map((e) => [e.startTime, e.duration]))).observe({ type: 'longtask' });
           const load = FontFace.prototype.load;
@@ -242,8 +249,12 @@ test('a page hidden during the font wait starts once shown, and the start wait b
       assert.notEqual(await page.evaluate(() => document.body.dataset.state), 'running');
       await page.evaluate(() => window.setPageHidden(false));
       await waitForShot(page, 'the menu once shown', menuShown, 5000);
+      // What of each long task falls within the wait, from the credits until it ends 300 ms of
+      // shown time later (less a turn); the work before the credits and after the wait is not
+      // the wait's.
       const blocking = await page.evaluate(() => window.longTasks.filter(([start, length]) =>
-        start + length > window.creditsAt));
+        Math.min(start + length, window.shownAt + 290) - Math.max(start, window.waitFrom) > 50));
+      assert.ok(await page.evaluate(() => window.waitFrom !== undefined), 'no credits');
       assert.deepEqual(blocking, [], 'the start wait held the page for more than 50 ms');
       assert.deepEqual(page.errors, []);
       await page.close();

@@ -42,6 +42,12 @@ void printCostSummary(const std::map<std::string, FrameCost>& costs) {
         std::printf("%-13s frame %.1f us (%.1f-%.1f), baseline %.1f us (%.1f-%.1f), "
                     "ratio %.3f\n",
                     mode, f.median, f.min, f.max, d.median, d.min, d.max, f.median / d.median);
+        const auto recorded = costs.find(std::string(mode) + "/Recorded");
+        if (recorded != costs.end()) {
+            const FrameCost& r = recorded->second;
+            std::printf("%-13s recorded %.1f us (%.1f-%.1f), ratio to the frame %.3f\n", mode,
+                        r.median, r.min, r.max, r.median / f.median);
+        }
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

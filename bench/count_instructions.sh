@@ -5,7 +5,8 @@
 # count hardly moves with the load of the machine: a clean tree is within 0.2 % of its
 # baseline. Every run must have played the same number of frames.
 #   bench/count_instructions.sh [--check | --planted] build/bench/bench/frame_cost [frames]
-# --check ends with status 1 when a mode's frame costs more than 1.01 times its baseline.
+# --check ends with status 1 when a mode's frame costs more than 1.01 times its baseline, or a
+# frame with the recorder around the binding more than 1.01 times the frame without.
 # --planted adds a full-screen fill to each of the game's frames and ends with status 1
 # unless the check catches it in both modes. Any other failure ends with status 2.
 set -euo pipefail
@@ -17,6 +18,7 @@ fi
 program=$1
 frames=${2:-300}
 highest_ratio=1.01
+highest_recording_ratio=1.01
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 planted=()
@@ -48,10 +50,11 @@ count() {
     echo "$collected" >"$scratch/$name.count"
 }
 
-# The four runs side by side: each is one process of its own.
+# The six runs side by side: each is one process of its own.
 pids=()
 for run in SinglePlayer/Frame:playSinglePlayerFrame SinglePlayer/Baseline:playBaselineFrame \
-    Match/Frame:playTwoPlayerFrame Match/Baseline:playBaselineFrame; do
+    SinglePlayer/Recorded:playSinglePlayerFrame Match/Frame:playTwoPlayerFrame \
+    Match/Baseline:playBaselineFrame Match/Recorded:playTwoPlayerFrame; do
     count "${run%%:*}" "${run#*:}" &
     pids+=($!)
 done
@@ -60,6 +63,7 @@ for pid in "${pids[@]}"; do
 done
 
 above=0
+recording_above=0
 for game in SinglePlayer Match; do
     whole=$(($(cat "$scratch/$game-Frame.count") / frames))
     alone=$(($(cat "$scratch/$game-Baseline.count") / frames))
@@ -72,9 +76,22 @@ for game in SinglePlayer Match; do
         'BEGIN { exit !(whole / alone > highest) }'; then
         above=$((above + 1))
     fi
+    # The planted fill goes into the frame alone, so only the check compares the recording.
+    [ "$mode" = planted ] && continue
+    recorded=$(($(cat "$scratch/$game-Recorded.count") / frames))
+    awk -v name="$game" -v recorded="$recorded" -v whole="$whole" \
+        -v highest="$highest_recording_ratio" 'BEGIN {
+        ratio = recorded / whole
+        above = (ratio > highest) ? " (above " highest ")" : ""
+        printf "%-13s recorded %d instructions, %d more than the frame, ratio %.4f%s\n", name,
+            recorded, recorded - whole, ratio, above }'
+    if awk -v recorded="$recorded" -v whole="$whole" -v highest="$highest_recording_ratio" \
+        'BEGIN { exit !(recorded / whole > highest) }'; then
+        recording_above=$((recording_above + 1))
+    fi
 done
 case $mode in
-check) [ "$above" -eq 0 ] || exit 1 ;;
+check) [ "$above" -eq 0 ] && [ "$recording_above" -eq 0 ] || exit 1 ;;
 planted)
     if [ "$above" -ne 2 ]; then
         echo "the planted full-screen fill went unseen" >&2

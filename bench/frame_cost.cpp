@@ -1,7 +1,8 @@
 // What a frame of each mode costs beside a frame written straight against SDL that shows the
 // same (bench/baseline.cpp): the real frame procedures and the real data/ folder, headless on
 // the dummy video driver, with the game's own event polling, flip, frame cap and sync setting.
-// Prints both costs per frame, their ratio and the peak resident memory.
+// Prints both costs per frame, their ratio and the peak resident memory. Each mode runs a third
+// time with the recorder around the binding, for what recording costs a frame.
 //
 //   frame_cost [--frames=N] [--plant-fill] [Google Benchmark's own flags]
 //
@@ -15,6 +16,7 @@
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
 #include "policy/frame_cap.h"
+#include "replay/recorder.h"
 #include "sdl/sdl_platform.h"
 
 #include <SDL.h>
@@ -63,8 +65,27 @@ Platform benchPlatform() {
     return platform;
 }
 
-void singlePlayerFrames(benchmark::State& state) {
+void dropRecordedGame(const Replay&) {}
+
+// With recording on, the recorder wraps the bench's binding as it wraps the SDL one in play.
+void startPlatform(bool recorded, GameMode mode) {
     installPlatform(benchPlatform());
+    if (recorded) {
+        startRecording(RecordingSetup{"bench", "desktop", "data", dropRecordedGame});
+    }
+    gameBegins(mode);
+}
+
+void stopPlatform(bool recorded, GameMode mode) {
+    gameEnds(GameOutcome{mode, 0, 0, 0});
+    if (recorded) {
+        stopRecording();
+    }
+    installPlatform(sdlPlatform());
+}
+
+void singlePlayerFrames(benchmark::State& state, bool recorded) {
+    startPlatform(recorded, GameMode::single);
     SinglePlayerGameState game;
     startSinglePlayerGame(game);
     for (auto _ : state) {
@@ -75,12 +96,12 @@ void singlePlayerFrames(benchmark::State& state) {
         game.explosionPos.reset();
     }
     endSinglePlayerGame(game);
-    installPlatform(sdlPlatform());
+    stopPlatform(recorded, GameMode::single);
 }
 
 // No key is held, so only the countdown could end the match, and the frames end before it.
-void matchFrames(benchmark::State& state) {
-    installPlatform(benchPlatform());
+void matchFrames(benchmark::State& state, bool recorded) {
+    startPlatform(recorded, GameMode::match);
     TwoPlayerGameState game;
     startTwoPlayerGame(game);
     for (auto _ : state) {
@@ -90,7 +111,20 @@ void matchFrames(benchmark::State& state) {
         state.SkipWithError("the match ended before its frames were played");
     }
     endTwoPlayerGame(game);
-    installPlatform(sdlPlatform());
+    stopPlatform(recorded, GameMode::match);
+}
+
+void singlePlayerPlain(benchmark::State& state) {
+    singlePlayerFrames(state, false);
+}
+void singlePlayerRecorded(benchmark::State& state) {
+    singlePlayerFrames(state, true);
+}
+void matchPlain(benchmark::State& state) {
+    matchFrames(state, false);
+}
+void matchRecorded(benchmark::State& state) {
+    matchFrames(state, true);
 }
 
 void baselineFrames(benchmark::State& state, bool match) {
@@ -209,10 +243,12 @@ int main(int argc, char** argv) {
     std::atexit(SDL_Quit);
     initText();
 
-    registerFrameBenchmark("SinglePlayer/Frame", singlePlayerFrames, frames);
+    registerFrameBenchmark("SinglePlayer/Frame", singlePlayerPlain, frames);
     registerFrameBenchmark("SinglePlayer/Baseline", singlePlayerBaseline, frames);
-    registerFrameBenchmark("Match/Frame", matchFrames, frames);
+    registerFrameBenchmark("SinglePlayer/Recorded", singlePlayerRecorded, frames);
+    registerFrameBenchmark("Match/Frame", matchPlain, frames);
     registerFrameBenchmark("Match/Baseline", matchBaseline, frames);
+    registerFrameBenchmark("Match/Recorded", matchRecorded, frames);
 
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());

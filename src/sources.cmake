@@ -33,8 +33,16 @@ set(STERNREGEN_GAME_SOURCES
     modes/single_player_game.cpp
     modes/two_player_game.cpp
     shell/command_line.cpp
+    shell/game_keeping.cpp
     shell/main_menu.cpp
+    shell/replay_command.cpp
     shell/sdl_entry.cpp
+    replay/digest.cpp
+    replay/file_bytes.cpp
+    replay/kept_games.cpp
+    replay/recorder.cpp
+    replay/replay_file.cpp
+    replay/replayer.cpp
     sdl/pad_reading.cpp
     sdl/sdl_pads.cpp
     sdl/sdl_platform.cpp
@@ -43,13 +51,15 @@ set(STERNREGEN_GAME_SOURCES
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection and refresh rate, the window's name
-# and icon, the process's end, the watch on the kernel's device folder for new pads, and the
-# screen saver's switch.
+# and icon, the process's end, the standard streams through C++'s iostreams, the watch on
+# the kernel's device folder for new pads, and the screen saver's switch.
 set(STERNREGEN_DESKTOP_SOURCES
+    desktop/console.cpp
     desktop/display_connection.cpp
     desktop/display_refresh.cpp
     desktop/lit_pixels.cpp
     desktop/process_end.cpp
+    desktop/replay_keys.cpp
     desktop/screen_saver.cpp
     desktop/standard_streams.cpp
     desktop/window_placement_x11.cpp

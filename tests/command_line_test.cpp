@@ -56,14 +56,72 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"-V", "-h"}, Action::printHelp, false, {}},
         ArgumentsCase{{"--window", "--version", "x"}, Action::printVersion, true, {"x"}}));
 
+struct ReplayOptionsCase {
+    std::vector<const char*> arguments;
+    Action action;
+    std::string recordPath;
+    std::string replayWhat;
+    bool fast;
+    std::string misuse;
+};
+
+TEST(ParseCommandLine, ReadsTheReplayOptionsAndTheirValues) {
+    const ReplayOptionsCase cases[] = {
+        {{"--record", "games.replay"}, Action::play, "games.replay", "", false, ""},
+        {{"--window", "--record", "--fast"}, Action::play, "--fast", "", false, ""},
+        {{"--replay", "best"}, Action::replay, "", "best", false, ""},
+        {{"--fast", "--replay", "3"}, Action::replay, "", "3", true, ""},
+        {{"--replay", "a", "--replay", "b"}, Action::replay, "", "b", false, ""},
+        {{"--scores", "--replay", "a"}, Action::printScores, "", "a", false, ""},
+        {{"--replay"}, Action::misuse, "", "", false, "--replay needs a value"},
+        {{"--record", ""}, Action::misuse, "", "", false, "--record needs a value"},
+        {{"--fast"}, Action::misuse, "", "", true, "--fast goes with --replay"},
+        {{"--help", "--replay"}, Action::printHelp, "", "", false, "--replay needs a value"},
+    };
+    for (const ReplayOptionsCase& c : cases) {
+        std::vector<const char*> argv{"sternregen"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const CommandLine result = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const std::string shown = c.arguments.empty() ? "" : c.arguments.back();
+        EXPECT_EQ(result.action, c.action) << shown;
+        EXPECT_EQ(result.recordPath, c.recordPath) << shown;
+        EXPECT_EQ(result.replayWhat, c.replayWhat) << shown;
+        EXPECT_EQ(result.fast, c.fast) << shown;
+        EXPECT_EQ(result.misuse, c.misuse) << shown;
+        EXPECT_TRUE(result.ignored.empty()) << shown;
+    }
+}
+
 TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
     const std::string usage = usageText;
-    for (const char* word :
-         {"--window", "--fullscreen", "--help", "--version", "Alt+Enter", "Escape", "arrow keys",
-          "W S D A", "STERNREGEN_MAX_FPS", "SDL12COMPAT_SYNC_TO_VBLANK", "SDL12COMPAT_SCALE_METHOD",
-          "SDL12COMPAT_WINDOW_SCALING", "M", "Gamepads", "STERNREGEN_SOUND", "STERNREGEN_RENDER",
-          "SDL12COMPAT_USE_GAME_CONTROLLERS", "SDL_VIDEO_ALLOW_SCREENSAVER", "-h, --help",
-          "-V, --version"}) {
+    for (const char* word : {"--window",
+                             "--fullscreen",
+                             "--help",
+                             "--version",
+                             "Alt+Enter",
+                             "Escape",
+                             "arrow keys",
+                             "W S D A",
+                             "STERNREGEN_MAX_FPS",
+                             "SDL12COMPAT_SYNC_TO_VBLANK",
+                             "SDL12COMPAT_SCALE_METHOD",
+                             "SDL12COMPAT_WINDOW_SCALING",
+                             "M",
+                             "Gamepads",
+                             "STERNREGEN_SOUND",
+                             "STERNREGEN_RENDER",
+                             "SDL12COMPAT_USE_GAME_CONTROLLERS",
+                             "SDL_VIDEO_ALLOW_SCREENSAVER",
+                             "-h, --help",
+                             "-V, --version",
+                             "--record",
+                             "--replay",
+                             "--fast",
+                             "--scores",
+                             "last-match",
+                             "STERNREGEN_KEEP",
+                             "XDG_STATE_HOME",
+                             "STERNREGEN_REPLAY_TRACE"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -1,4 +1,5 @@
 #include "browser_platform.h"
+#include "page_replays.h"
 #include "policy/sound_setting.h"
 #include "sdl/sound.h"
 #include "shell/sdl_entry.h"
@@ -12,9 +13,13 @@
 int main(int argc, char* argv[]) {
     installPlatform(browserPlatform());
     openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
-    runSdlMain(argc, argv);
+    int status = 0;
+    if (!showPageReplay(status)) {
+        keepPageGames();
+        runSdlMain(argc, argv);
+    }
     // Returning from main, or exit, would leave the page's runtime alive whenever a callback of
     // the browser still holds it (the audio loader keeps one for ten seconds after each sound
     // it prepares); the program ends here, as a desktop process does.
-    emscripten_force_exit(0);
+    emscripten_force_exit(status);
 }

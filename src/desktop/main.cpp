@@ -11,11 +11,14 @@
 #include "policy/frame_cap.h"
 #include "policy/printable.h"
 #include "policy/sound_setting.h"
+#include "replay/kept_games.h"
 #include "sdl/pad_watch.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sound.h"
 #include "sdl/termination.h"
 #include "shell/command_line.h"
+#include "shell/game_keeping.h"
+#include "shell/replay_command.h"
 #include "shell/sdl_entry.h"
 
 #include <csignal>
@@ -25,6 +28,14 @@
 namespace {
 // How much of an ignored argument is shown back.
 constexpr std::size_t shownArgumentChars = 40;
+
+Replay replayToShow;
+bool replayFast = false;
+int replayStatus = 0;
+
+void showChosenReplay() {
+    replayStatus = showReplay(replayToShow, replayFast);
+}
 } // namespace
 
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
@@ -46,8 +57,31 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::printVersion:
         return writeInformation(
             (std::string("sternregen " STERNREGEN_VERSION "\n") + versionNotice).c_str());
+    case CommandLine::Action::misuse:
+        std::cerr << "sternregen: " << commandLine.misuse << "\n";
+        return 2;
+    case CommandLine::Action::printScores:
+    case CommandLine::Action::replay:
     case CommandLine::Action::play:
         break;
+    }
+    const std::string keptFolder =
+        keptGamesFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    if (commandLine.action == CommandLine::Action::printScores) {
+        std::string skipped;
+        const KeptLists lists = readKeptGames(keptFolder, skipped);
+        std::cerr << skipped;
+        return writeInformation(scoreTable(lists).c_str());
+    }
+    const bool replay = commandLine.action == CommandLine::Action::replay;
+    // A replay that cannot be played is refused before anything is shown.
+    if (replay && !loadReplay(commandLine.replayWhat, keptFolder, replayToShow)) {
+        return 1;
+    }
+    const bool fast = replay && commandLine.fast;
+    if (fast) {
+        // No display wait and no cap: the replay is a benchmark made of real play.
+        setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 1);
     }
     chooseDisplayMode(commandLine.window ? DisplayMode::window : DisplayMode::fullScreen);
     // Every movement is counted per frame. Waiting for the display's refresh keeps the frames
@@ -59,7 +93,7 @@ int main(int argc, char* argv[]) {
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
     // it, would make the game too fast: the flip holds frames back to this rate. Without a cap
     // the display still paces the game, unless the player turned the flip's wait off too.
-    parts.maxFps = maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"));
+    parts.maxFps = fast ? 0 : maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"));
     if (parts.maxFps == 0 && compatSettingOn(std::getenv("SDL12COMPAT_SYNC_TO_VBLANK"))) {
         parts.refreshHz = displayRefreshHz;
     }
@@ -85,6 +119,14 @@ int main(int argc, char* argv[]) {
     nameWindow();
     // Loaded once before anything is shown, so that no effect ever waits for its file.
     openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
+    if (replay) {
+        replayFast = commandLine.fast;
+        runSdlProgram(showChosenReplay);
+        return replayStatus;
+    }
+    startKeepingGames(KeepingSetup{commandLine.recordPath,
+                                   keepSetting(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
+                                   STERNREGEN_VERSION, "desktop"});
     runSdlMain(argc, argv);
     return 0;
 }

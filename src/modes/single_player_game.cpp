@@ -5,6 +5,8 @@
 #include "platform/platform.h"
 #include "playfield/game_random.h"
 
+#include <array>
+
 namespace {
 
 constexpr SDL_Rect scoreLabelPosition{900, 50, 0, 0};
@@ -15,6 +17,17 @@ constexpr SDL_Rect gameOverPosition{450, 350, 0, 0};
 SDL_Rect explosionPosition(const Ship& ship) {
     return SDL_Rect{static_cast<Sint16>(ship.x - ship.sprite.width / 2),
                     static_cast<Sint16>(ship.y - ship.sprite.height / 2), 0, 0};
+}
+
+// Where the game stands after a frame: the ship, the score, the bonus and every asteroid.
+void reportFrame(const SinglePlayerGameState& game) {
+    std::array<std::int32_t, 5 + 2 * asteroidCount> state{game.ship.x, game.ship.y, game.score,
+                                                          game.bonus.x, game.bonus.y};
+    for (int i = 0; i < asteroidCount; ++i) {
+        state[5 + 2 * i] = game.asteroids.asteroids[i].x;
+        state[6 + 2 * i] = game.asteroids.asteroids[i].y;
+    }
+    frameDone(state.data(), static_cast<int>(state.size()));
 }
 
 // Later images cover earlier ones.
@@ -145,10 +158,13 @@ void endSinglePlayerGame(SinglePlayerGameState& game) {
 }
 
 void SinglePlayerGame() {
+    gameBegins(GameMode::single);
     SinglePlayerGameState game;
     startSinglePlayerGame(game);
     while (!game.finished) {
         playSinglePlayerFrame(game);
+        reportFrame(game);
     }
     endSinglePlayerGame(game);
+    gameEnds(GameOutcome{GameMode::single, game.score, 0, 0});
 }

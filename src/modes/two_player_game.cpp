@@ -5,6 +5,8 @@
 #include "platform/platform.h"
 #include "playfield/game_random.h"
 
+#include <array>
+
 namespace {
 
 constexpr std::int32_t ship1HitPenalty = 1;
@@ -46,6 +48,19 @@ void soundWhenContactBegins(bool& wasInContact, bool inContact, SoundEffect effe
     wasInContact = inContact;
 }
 
+// Where the match stands after a frame: both ships, both scores, the time, the bonus and every
+// asteroid.
+void reportFrame(const TwoPlayerGameState& game) {
+    std::array<std::int32_t, 9 + 2 * asteroidCount> state{
+        game.ship1.x, game.ship1.y,  game.ship2.x, game.ship2.y, game.score1,
+        game.score2,  game.timeLeft, game.bonus.x, game.bonus.y};
+    for (int i = 0; i < asteroidCount; ++i) {
+        state[9 + 2 * i] = game.asteroids.asteroids[i].x;
+        state[10 + 2 * i] = game.asteroids.asteroids[i].y;
+    }
+    frameDone(state.data(), static_cast<int>(state.size()));
+}
+
 void drawPlayField(TwoPlayerGameState& game) {
     const Hud& hud = game.hud;
     clearScreen(game.screen);
@@ -65,6 +80,14 @@ void drawPlayField(TwoPlayerGameState& game) {
 
 ShipEdges shipEdges(const Ship& ship) {
     return ShipEdges{ship.y, ship.y + ship.sprite.height, ship.x, ship.x + ship.sprite.width};
+}
+
+int matchWinner(const TwoPlayerGameState& game) {
+    // Only a run-out countdown decides; a match left early has no winner.
+    if (game.timeLeft >= 0 || game.score1 == game.score2) {
+        return 0;
+    }
+    return game.score1 > game.score2 ? 1 : 2;
 }
 
 bool countdownStepTicks(std::int32_t timeLeftAfterStep) {
@@ -231,10 +254,13 @@ void endTwoPlayerGame(TwoPlayerGameState& game) {
 }
 
 void TwoPlayerGame() {
+    gameBegins(GameMode::match);
     TwoPlayerGameState game;
     startTwoPlayerGame(game);
     while (!game.finished) {
         playTwoPlayerFrame(game);
+        reportFrame(game);
     }
     endTwoPlayerGame(game);
+    gameEnds(GameOutcome{GameMode::match, game.score1, game.score2, matchWinner(game)});
 }

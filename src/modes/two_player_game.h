@@ -96,3 +96,5 @@ struct TwoPlayerGameState {
 void startTwoPlayerGame(TwoPlayerGameState& game);
 void playTwoPlayerFrame(TwoPlayerGameState& game);
 void endTwoPlayerGame(TwoPlayerGameState& game);
+// 1 or 2 for the ship that won; 0 while undecided, and for a match left before the end.
+int matchWinner(const TwoPlayerGameState& game);

@@ -1,10 +1,11 @@
 #include "platform/errors.h"
 
+#include "platform/console.h"
 #include "platform/process_end.h"
 
 #include <SDL.h>
 
-#include <iostream>
+#include <string>
 
 void fatalError(const char* message) {
     fatalError(message, SDL_GetError());
@@ -14,10 +15,9 @@ void fatalError(const char* message, const char* reason) {
     // No line end after the reason. A standard output that is closed, full or without a
     // reader (the credits may already have failed there) must not swallow why the game
     // stopped, so standard error gets the message then.
-    std::cout.clear();
-    std::cout << message << reason << std::flush;
-    if (!std::cout) {
-        std::cerr << message << reason;
+    const std::string text = std::string(message) + reason;
+    if (!writeStandardOutput(text)) {
+        writeStandardError(text);
     }
     endProcess(1);
 }

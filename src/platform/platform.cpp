@@ -44,6 +44,21 @@ void displayOpened() {
         current.displayOpened();
     }
 }
+void gameBegins(GameMode mode) {
+    if (current.gameBegins != nullptr) {
+        current.gameBegins(mode);
+    }
+}
+void gameEnds(const GameOutcome& outcome) {
+    if (current.gameEnds != nullptr) {
+        current.gameEnds(outcome);
+    }
+}
+void frameDone(const std::int32_t* state, int count) {
+    if (current.frameDone != nullptr) {
+        current.frameDone(state, count);
+    }
+}
 void holdScreenSaver(bool hold) {
     if (current.holdScreenSaver != nullptr) {
         current.holdScreenSaver(hold);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/game_outcome.h"
 #include "platform/sound_effect.h"
 
 #include <SDL.h>
@@ -32,6 +33,13 @@ struct Platform {
     void (*playSound)(SoundEffect);   // starts an effect and returns at once; null: silent
     void (*prepareDisplay)();         // once, before the display first opens; null: nothing
     void (*displayOpened)();          // once, right after the display first opens; null: nothing
+    // A game starts (before its first reading) and ends (after its end pause); null: unheard.
+    // A recorder marks off each game's readings by them.
+    void (*gameBegins)(GameMode);
+    void (*gameEnds)(const GameOutcome&);
+    // After each frame of a game, the numbers that say where it stands (positions, scores):
+    // what a trace compares between two runs of one game; null: unheard.
+    void (*frameDone)(const std::int32_t* state, int count);
     // True while a game runs, false in the menu: a player with a pad alone sends no input the
     // desktop sees, so the screen saver is held off then. Null: nothing is switched.
     void (*holdScreenSaver)(bool hold);
@@ -49,4 +57,7 @@ void flipScreen(SDL_Surface* screen);
 void playSound(SoundEffect effect);
 void prepareDisplay();
 void displayOpened();
+void gameBegins(GameMode mode);
+void gameEnds(const GameOutcome& outcome);
+void frameDone(const std::int32_t* state, int count);
 void holdScreenSaver(bool hold);

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <string>
 
 namespace {
 
@@ -104,9 +105,11 @@ int maxFpsSetting(const char* value) {
     const long fps = std::strtol(value, &end, 10);
     const bool wholeNumber = *value >= '0' && *value <= '9' && *end == '\0' && errno == 0;
     if (!wholeNumber || fps > highestMaxFps) {
-        std::cerr << "sternregen: STERNREGEN_MAX_FPS=\"" << printableExcerpt(value, shownValueChars)
-                  << "\" is not a whole number from 0 to " << highestMaxFps << "; keeping "
-                  << defaultMaxFps << " frames a second" << std::endl;
+        const std::string warning =
+            "sternregen: STERNREGEN_MAX_FPS=\"" + printableExcerpt(value, shownValueChars) +
+            "\" is not a whole number from 0 to " + std::to_string(highestMaxFps) + "; keeping " +
+            std::to_string(defaultMaxFps) + " frames a second\n";
+        std::fputs(warning.c_str(), stderr);
         return defaultMaxFps;
     }
     return static_cast<int>(fps);

@@ -94,8 +94,9 @@ void sdlFlipScreen(SDL_Surface* screen) {
     waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
 }
 
-Platform binding{sdlReadClockMs,  sdlDrainEvents, sdlHeldKeys, sdlDelayMs, sdlFlipScreen,
-                 playLoadedSound, nullptr,        nullptr,     nullptr};
+Platform binding{sdlReadClockMs, sdlDrainEvents,  sdlHeldKeys, sdlDelayMs,
+                 sdlFlipScreen,  playLoadedSound, nullptr,     nullptr,
+                 nullptr,        nullptr,         nullptr,     nullptr};
 
 } // namespace
 

@@ -1,13 +1,13 @@
 #include "sdl/sound.h"
 
 #include "draw/wav_header.h"
+#include "platform/console.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <array>
 #include <fcntl.h>
-#include <iostream>
 #include <string>
 #include <unistd.h>
 
@@ -94,7 +94,7 @@ void openSound(bool soundOn) {
         problem = openMixerAndLoad();
     }
     if (!problem.empty()) {
-        std::cerr << "sternregen: playing without sound: " << problem << '\n';
+        writeStandardError("sternregen: playing without sound: " + problem + "\n");
     }
 }
 

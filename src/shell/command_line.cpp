@@ -1,14 +1,29 @@
 #include "shell/command_line.h"
 
 #include <cstring>
+#include <string>
 
 CommandLine parseCommandLine(int argc, const char* const argv[]) {
     CommandLine result;
     bool help = false;
     bool version = false;
+    bool scores = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+        const bool takesValue =
+            std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0;
+        if (takesValue && (i + 1 == argc || argv[i + 1][0] == '\0')) {
+            result.misuse = std::string(argument) + " needs a value";
+            i += i + 1 < argc ? 1 : 0;
+        } else if (std::strcmp(argument, "--record") == 0) {
+            result.recordPath = argv[++i];
+        } else if (std::strcmp(argument, "--replay") == 0) {
+            result.replayWhat = argv[++i];
+        } else if (std::strcmp(argument, "--fast") == 0) {
+            result.fast = true;
+        } else if (std::strcmp(argument, "--scores") == 0) {
+            scores = true;
+        } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
             help = true;
         } else if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0) {
             version = true;
@@ -25,6 +40,15 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
         result.action = CommandLine::Action::printHelp;
     } else if (version) {
         result.action = CommandLine::Action::printVersion;
+    } else if (!result.misuse.empty()) {
+        result.action = CommandLine::Action::misuse;
+    } else if (scores) {
+        result.action = CommandLine::Action::printScores;
+    } else if (!result.replayWhat.empty()) {
+        result.action = CommandLine::Action::replay;
+    } else if (result.fast) {
+        result.action = CommandLine::Action::misuse;
+        result.misuse = "--fast goes with --replay";
     }
     return result;
 }
@@ -38,6 +62,15 @@ const char* const usageText =
     "Options:\n"
     "      --window      play in a window of 1024 x 768 (smaller on a small screen)\n"
     "      --fullscreen  play on the whole screen (the default)\n"
+    "      --record FILE\n"
+    "                    record every game into FILE, FILE.2, FILE.3, ...\n"
+    "      --replay FILE|best|N|last-match\n"
+    "                    show a recorded game at its pace, then exit; Escape, 3 or\n"
+    "                    closing the window end it early; best, N (a place among\n"
+    "                    the best) or last-match: a kept game\n"
+    "      --fast        with --replay: as fast as it goes, then print the frames,\n"
+    "                    the time and the frames a second\n"
+    "      --scores      print the best games and the last matches kept, and exit\n"
     "  -h, --help        display this help and exit\n"
     "  -V, --version     output version information and exit\n"
     "Other arguments are named on standard error and ignored.\n"
@@ -59,6 +92,10 @@ const char* const usageText =
     "                              0: the display's pace (no limit only with the\n"
     "                              next also 0)\n"
     "  STERNREGEN_SOUND            0: start silent\n"
+    "  STERNREGEN_KEEP             0: keep no games in $XDG_STATE_HOME/sternregen\n"
+    "                              (default ~/.local/state/sternregen)\n"
+    "  STERNREGEN_REPLAY_TRACE     1: a replay prints each frame's positions and\n"
+    "                              scores\n"
     "  STERNREGEN_RENDER           accelerated or software: how frames reach the\n"
     "                              screen; unset: software where OpenGL runs on the\n"
     "                              processor\n"

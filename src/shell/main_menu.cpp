@@ -4,10 +4,9 @@
 #include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/wrapping_ms.h"
-
-#include <iostream>
 
 namespace {
 
@@ -37,7 +36,7 @@ void MainMenu() {
     };
     bool finished = false;
 
-    std::cout << "Programming and Graphics \n   Quellmar" << std::endl;
+    writeStandardOutput("Programming and Graphics \n   Quellmar\n");
     waitWithoutSleeping(creditsPauseMs);
     prepareDisplay();
     openDisplay();

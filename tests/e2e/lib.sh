@@ -8,6 +8,8 @@ GAME_PID=""
 GAME_STATUS=""
 # The game's sound stays out of the speakers of whoever runs the tests.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# The games it keeps go to the run's own folder, not to the home of whoever runs the tests.
+export XDG_STATE_HOME="$E2E_DIR/state"
 
 # Skips the run (status 77) where a tool it drives is missing.
 e2e_require() {

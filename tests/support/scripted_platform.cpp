@@ -132,7 +132,8 @@ ScriptedPlatform::ScriptedPlatform(Script script) {
     state.replaced = installedPlatform();
     installPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
                              scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound,
-                             scriptedPrepareDisplay, nullptr, scriptedHoldScreenSaver});
+                             scriptedPrepareDisplay, nullptr, nullptr, nullptr, nullptr,
+                             scriptedHoldScreenSaver});
 }
 
 ScriptedPlatform::~ScriptedPlatform() {

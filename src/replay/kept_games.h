@@ -1,0 +1,38 @@
+#pragma once
+
+#include "replay/replay.h"
+
+#include <string>
+#include <vector>
+
+// The best single-player games and the last matches, each kept as a replay file of its own in
+// one folder, so that a game ending in one process never rewrites a file another one wrote.
+constexpr std::size_t keptPerList = 10;
+
+// $XDG_STATE_HOME/sternregen, or ~/.local/state/sternregen; empty when neither is known.
+std::string keptGamesFolder(const char* xdgStateHome, const char* home);
+
+// Writes bytes to a fresh name beside path and renames it into place: a failure at any point
+// leaves what path held before, and the fresh file goes again. False with the reason.
+bool writeFileWhole(const std::string& path, const std::string& bytes, std::string& error);
+
+struct KeptGame {
+    std::string path;
+    Replay replay;
+};
+
+struct KeptLists {
+    std::vector<KeptGame> best;    // by score, then the longer game first
+    std::vector<KeptGame> matches; // the latest first
+};
+
+// Every kept game in folder, ranked. A file that is no replay is skipped, with a line naming it
+// and its reason added to complaints; it stays where it is.
+KeptLists readKeptGames(const std::string& folder, std::string& complaints);
+
+// Adds the game to folder, then lets go of the games that have fallen out of their list.
+bool keepGame(const std::string& folder, const Replay& replay, std::string& complaints,
+              std::string& error);
+
+// The lists as --scores prints them.
+std::string scoreTable(const KeptLists& lists);

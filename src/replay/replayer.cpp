@@ -1,0 +1,175 @@
+#include "replay/replayer.h"
+
+#include "replay/key_numbering.h"
+
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "platform/wrapping_ms.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+// What a reading past the recorded ones gives: a frame's time on, so the game moves to its end.
+constexpr std::int32_t frameAfterTheLastMs = 16;
+
+struct Player {
+    Platform inner{};
+    Replay replay;
+    bool fast = false;
+    std::size_t clockAt = 0;
+    std::size_t drainAt = 0;
+    std::size_t keyAt = 0;
+    std::array<Uint8, SDLK_LAST> keys{};
+    bool paced = false; // the first reading has set the two clocks against each other
+    std::int32_t wallStartMs = 0;
+    std::int32_t recordedStartMs = 0;
+    bool stopped = false;
+    ReplayEnd end;
+};
+
+Player player;
+
+bool waiting() {
+    return !player.fast && !player.stopped;
+}
+
+void keepPace(std::int32_t reading) {
+    if (!player.paced) {
+        player.paced = true;
+        player.wallStartMs = player.inner.readClockMs();
+        player.recordedStartMs = reading;
+        return;
+    }
+    const std::int32_t due = msBetween(player.recordedStartMs, reading);
+    for (std::int32_t passed = msBetween(player.wallStartMs, player.inner.readClockMs());
+         passed < due && waiting();
+         passed = msBetween(player.wallStartMs, player.inner.readClockMs())) {
+        player.inner.delayMs(static_cast<std::uint32_t>(due - passed));
+    }
+}
+
+std::int32_t replayedReadClockMs() {
+    const std::vector<std::int32_t>& clock = player.replay.readings.clock;
+    if (player.clockAt >= clock.size()) {
+        player.end.wentDifferently = true;
+        return (clock.empty() ? 0 : clock.back()) + frameAfterTheLastMs;
+    }
+    const std::int32_t reading = clock[player.clockAt++];
+    if (waiting()) {
+        keepPace(reading);
+    }
+    return reading;
+}
+
+DrainedEvents replayedDrainEvents() {
+    // The viewer's own events: the window's close button and the keys that end a replay. The
+    // viewer's focus is not the recorded player's, and pauses nothing.
+    const bool viewerQuit = player.inner.drainEvents().quitRequested;
+    const Uint8* viewerKeys = player.inner.heldKeys();
+    if (viewerQuit || viewerKeys[SDLK_ESCAPE] || viewerKeys[SDLK_3]) {
+        player.stopped = true;
+        player.end.endedEarly = true;
+    }
+    const Readings& readings = player.replay.readings;
+    DrainedEvents drained;
+    if (player.drainAt >= readings.quits.size()) {
+        player.end.wentDifferently = true;
+        drained.quitRequested = true;
+        return drained;
+    }
+    const std::uint16_t changed = readings.keys.counts[player.drainAt];
+    for (std::uint16_t i = 0; i < changed; ++i) {
+        const int key = buildKeyOf(readings.keys.keys[player.keyAt++]);
+        if (key >= 0 && key < SDLK_LAST) {
+            player.keys[key] = player.keys[key] == 0 ? 1 : 0;
+        }
+    }
+    drained.quitRequested = readings.quits[player.drainAt] != 0 || player.stopped;
+    drained.focusLost = readings.focusLosses[player.drainAt] != 0;
+    ++player.drainAt;
+    return drained;
+}
+
+const Uint8* replayedHeldKeys() {
+    return player.keys.data();
+}
+
+void replayedDelayMs(std::uint32_t ms) {
+    if (waiting()) {
+        player.inner.delayMs(ms);
+    }
+}
+
+void replayedFlipScreen(SDL_Surface* screen) {
+    ++player.end.frames;
+    player.inner.flipScreen(screen);
+}
+
+void tracedFrameDone(const std::int32_t* state, int count) {
+    std::string line = "frame " + std::to_string(player.end.frames);
+    for (int i = 0; i < count; ++i) {
+        line += ' ' + std::to_string(state[i]);
+    }
+    writeStandardOutput(line + '\n');
+}
+
+void replayedGameEnds(const GameOutcome& outcome) {
+    player.end.outcome = outcome;
+}
+
+std::string outcomeText(const GameOutcome& outcome) {
+    return std::to_string(outcome.score1) + ":" + std::to_string(outcome.score2) + " winner " +
+           std::to_string(outcome.winner);
+}
+
+// Every member of the seam is either kept here, when it hands the game something, or passed
+// through as it is (the steps around the display's first opening, the screen saver's switch).
+// A new member must be placed in one or the other before this holds again.
+static_assert(sizeof(Platform) == 12 * sizeof(void (*)()),
+              "a new seam member: record it or pass it");
+
+} // namespace
+
+void startReplay(const Replay& replay, bool fast, bool trace) {
+    player = Player{};
+    player.inner = installedPlatform();
+    player.replay = replay;
+    player.fast = fast;
+    Platform binding = player.inner;
+    binding.readClockMs = replayedReadClockMs;
+    binding.drainEvents = replayedDrainEvents;
+    binding.heldKeys = replayedHeldKeys;
+    binding.delayMs = replayedDelayMs;
+    binding.flipScreen = replayedFlipScreen;
+    // Fast, a replay is a benchmark: its effects would only pile up.
+    binding.playSound = fast ? nullptr : player.inner.playSound;
+    binding.gameBegins = nullptr;
+    binding.gameEnds = replayedGameEnds;
+    binding.frameDone = trace ? tracedFrameDone : nullptr;
+    installPlatform(binding);
+}
+
+ReplayEnd stopReplay() {
+    installPlatform(player.inner);
+    ReplayEnd end = player.end;
+    if (!end.endedEarly) {
+        const Readings& readings = player.replay.readings;
+        const GameOutcome& recorded = player.replay.outcome;
+        end.wentDifferently =
+            end.wentDifferently || player.clockAt != readings.clock.size() ||
+            player.drainAt != readings.quits.size() || end.outcome.mode != recorded.mode ||
+            end.outcome.score1 != recorded.score1 || end.outcome.score2 != recorded.score2 ||
+            end.outcome.winner != recorded.winner;
+        if (end.wentDifferently) {
+            end.howItWent = "it took " + std::to_string(player.clockAt) + " of " +
+                            std::to_string(readings.clock.size()) + " clock readings and " +
+                            std::to_string(player.drainAt) + " of " +
+                            std::to_string(readings.quits.size()) + " drains, and ended " +
+                            outcomeText(end.outcome) + ", not " + outcomeText(recorded);
+        }
+    }
+    player = Player{};
+    return end;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Where the games of a run go: a file of each for --record, and the kept lists. With neither,
+// nothing is recorded and the platform stays as it is.
+struct KeepingSetup {
+    std::string recordPath; // FILE, then FILE.2, FILE.3, ...; empty: none
+    std::string keptFolder; // empty: keep nothing
+    std::string gameVersion;
+    std::string build;
+    void (*afterEachGame)() = nullptr; // once a game's files are written; the page syncs them
+};
+
+void startKeepingGames(const KeepingSetup& setup);
+
+// STERNREGEN_KEEP: only 0 turns keeping off.
+bool keepSetting(const char* value);

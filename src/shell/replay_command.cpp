@@ -1,0 +1,100 @@
+#include "shell/replay_command.h"
+
+#include "draw/display.h"
+#include "draw/text.h"
+#include "modes/single_player_game.h"
+#include "modes/two_player_game.h"
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "replay/file_bytes.h"
+#include "replay/kept_games.h"
+#include "replay/replayer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool keptPath(const std::string& what, const std::string& keptFolder, std::string& path) {
+    if (keptFolder.empty()) {
+        writeStandardError("sternregen: can't play the kept game " + what +
+                           ": neither XDG_STATE_HOME nor HOME names a folder\n");
+        return false;
+    }
+    std::string skipped;
+    const KeptLists lists = readKeptGames(keptFolder, skipped);
+    writeStandardError(skipped);
+    const std::vector<KeptGame>& list = what == "last-match" ? lists.matches : lists.best;
+    const std::size_t place = what == "last-match" || what == "best" ? 1 : std::stoul(what);
+    if (place < 1 || place > list.size()) {
+        writeStandardError("sternregen: can't play the kept game " + what +
+                           ": there is no such game in " + keptFolder + "\n");
+        return false;
+    }
+    path = list[place - 1].path;
+    return true;
+}
+
+bool isPlace(const std::string& what) {
+    return !what.empty() && what.size() <= 2 &&
+           what.find_first_not_of("0123456789") == std::string::npos;
+}
+
+} // namespace
+
+bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& replay) {
+    std::string path = what;
+    if ((what == "best" || what == "last-match" || isPlace(what)) &&
+        !keptPath(what, keptFolder, path)) {
+        return false;
+    }
+    std::string bytes;
+    std::string reason;
+    if (!readFileBytes(path, bytes)) {
+        reason = "it cannot be read";
+    } else if (decodeReplay(bytes, replay, reason)) {
+        reason = spriteMismatch(replay, "data");
+    }
+    if (!reason.empty()) {
+        writeStandardError("sternregen: can't play the replay " + path + ": " + reason + "\n");
+        return false;
+    }
+    return true;
+}
+
+int showReplay(const Replay& replay, bool fast) {
+    initText();
+    // What the menu does around the display's first opening.
+    prepareDisplay();
+    openDisplay();
+    displayOpened();
+    const auto start = std::chrono::steady_clock::now();
+    // A debug switch: each frame's positions and scores, to compare two runs of one game.
+    const char* traceSetting = std::getenv("STERNREGEN_REPLAY_TRACE");
+    const bool trace = traceSetting != nullptr && std::strcmp(traceSetting, "1") == 0;
+    startReplay(replay, fast, trace);
+    // Watched as a game is played: the screen saver is held off as the menu does for a game.
+    holdScreenSaver(true);
+    if (replay.outcome.mode == GameMode::single) {
+        SinglePlayerGame();
+    } else {
+        TwoPlayerGame();
+    }
+    holdScreenSaver(false);
+    const ReplayEnd end = stopReplay();
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    if (fast) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%d frames in %.3f s: %.0f frames a second\n", end.frames,
+                      wall.count(), end.frames / std::max(wall.count(), 1e-9));
+        writeStandardOutput(line);
+    }
+    if (end.wentDifferently) {
+        writeStandardError(
+            "sternregen: the replay went otherwise than it was recorded: " + end.howItWent + "\n");
+        return 1;
+    }
+    return 0;
+}

@@ -124,10 +124,8 @@
     var games = keptGames();
     var best = games.filter(function (g) { return g.mode === 'single'; }).sort(better);
     var matches = games.filter(function (g) { return g.mode === 'match'; }).sort(later);
-    panel.replaceChildren();
-    var summary = document.createElement('summary');
-    summary.textContent = 'Beste Spiele und Wiederholungen';
-    panel.appendChild(summary);
+    // The summary stays, so the panel keeps its place and whether it is open.
+    panel.replaceChildren(panel.querySelector('summary'));
     list('Beste Spiele', best, function (g) { return g.score1 + ' Punkte'; });
     list('Letzte Zweispieler-Spiele', matches, function (g) {
       var result = g.winner ? 'Spieler ' + g.winner + ' gewinnt' : 'kein Sieger';
@@ -136,7 +134,6 @@
     var hint = document.createElement('p');
     hint.textContent = 'Eine Wiederholungsdatei auf die Seite ziehen, um sie anzusehen.';
     panel.appendChild(hint);
-    panel.hidden = false;
   }
 
   // The bytes of the replay the address names, into the program's file system before it starts.

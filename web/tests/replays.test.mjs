@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { root, useBrowser, waitForShot } from './harness.mjs';
-import { menuShown, redPixels } from './screen.mjs';
+import { menuShown, singlePlayerHud } from './screen.mjs';
 
 const session = useBrowser();
 const fixture = join(root, 'tests', 'fixtures', 'match.replay');
@@ -94,7 +94,7 @@ test('a game played in the page is kept, listed, downloaded and plays again', as
   let page = await openPage(context, '');
   await waitForShot(page, 'the menu', menuShown);
   await page.keyboard.down('1');
-  await waitForShot(page, 'the game', (s) => redPixels(s, 900, 50, 65, 25) > 50);
+  await waitForShot(page, 'the game', singlePlayerHud);
   await page.keyboard.up('1');
   await page.keyboard.down('ArrowLeft');
   await page.waitForTimeout(500);

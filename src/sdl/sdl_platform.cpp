@@ -15,22 +15,26 @@ namespace {
 
 const auto processStart = std::chrono::steady_clock::now();
 
-std::int32_t sdlReadClockMs() {
+// The one steady clock of the binding: the game's milliseconds, the focus watch's and the frame
+// cap's microseconds all count from the process's start.
+std::int64_t steadyNowUs() {
     const auto elapsed = std::chrono::steady_clock::now() - processStart;
+    return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+}
+
+std::int64_t steadyNowMs() {
+    return steadyNowUs() / 1000;
+}
+
+std::int32_t sdlReadClockMs() {
     // The 64-bit count wraps into the 32-bit counter the game reads, modulo 2^32.
-    return wrappedMs(static_cast<std::int64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+    return wrappedMs(steadyNowMs());
 }
 
 // The player leaving the window. What the game's own openings and switches of the display do
 // to the focus is not the player's doing; the watch learns of them from the display's count.
 FocusWatch focusWatch;
 int displayChangesSeen = 0;
-
-std::int64_t steadyNowMs() {
-    const auto elapsed = std::chrono::steady_clock::now() - processStart;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-}
 
 void noteDisplayChangesByGame() {
     if (displayChangesByGame() != displayChangesSeen) {
@@ -69,11 +73,6 @@ const Uint8* sdlHeldKeys() {
 
 void sdlDelayMs(std::uint32_t ms) {
     sleepUnlessTerminated(ms);
-}
-
-std::int64_t steadyNowUs() {
-    const auto elapsed = std::chrono::steady_clock::now() - processStart;
-    return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
 }
 
 void steadySleepUs(std::int64_t us) {

@@ -24,6 +24,15 @@ void waitWithoutSleeping(std::int32_t ms) {
     }
 }
 
+// A game chosen in the menu: its sound, then the game, with the screen saver held off while it
+// runs.
+void playChosenGame(void (*game)()) {
+    playSound(SoundEffect::menuChoice);
+    holdScreenSaver(true);
+    game();
+    holdScreenSaver(false);
+}
+
 void MainMenu() {
     // The font and the three entries stay until the process ends: the menu lasts as long as
     // the program, so nothing releases them, and a leak checker counts them as lost by design.
@@ -50,16 +59,10 @@ void MainMenu() {
         // returned left as it last read the events.
         const Uint8* keys = heldKeys();
         if (keys[SDLK_1]) {
-            playSound(SoundEffect::menuChoice);
-            holdScreenSaver(true);
-            SinglePlayerGame();
-            holdScreenSaver(false);
+            playChosenGame(SinglePlayerGame);
         }
         if (keys[SDLK_2]) {
-            playSound(SoundEffect::menuChoice);
-            holdScreenSaver(true);
-            TwoPlayerGame();
-            holdScreenSaver(false);
+            playChosenGame(TwoPlayerGame);
         }
         if (keys[SDLK_3]) {
             finished = true;

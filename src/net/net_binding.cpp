@@ -33,7 +33,8 @@ struct Net {
     NetMatchEnd end;
 };
 
-Net net;
+// One per thread, as the installed binding it wraps.
+thread_local Net net;
 
 std::int32_t nowMs() {
     return net.inner.readClockMs();

@@ -2,7 +2,9 @@
 
 namespace {
 
-Platform current{};
+// One per thread: an online match's tests play both sides' games in one process, each on a
+// thread of its own (one at a time), each with its own binding.
+thread_local Platform current{};
 
 } // namespace
 

@@ -44,6 +44,7 @@ void expectSameMatch(const WorldResult& result) {
     EXPECT_EQ(host.quits, guest.quits);
     EXPECT_EQ(host.focusLosses, guest.focusLosses);
     EXPECT_EQ(host.pausedKeys, guest.pausedKeys);
+    EXPECT_EQ(host.keyTables, guest.keyTables);
     EXPECT_EQ(host.outcome.score1, guest.outcome.score1);
     EXPECT_EQ(host.outcome.score2, guest.outcome.score2);
     EXPECT_EQ(host.outcome.winner, guest.outcome.winner);

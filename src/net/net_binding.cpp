@@ -18,6 +18,7 @@ constexpr std::int32_t waitSliceMs = 5;
 struct Net {
     NetBindingSetup setup;
     Platform inner{};
+    BindingLevel level;
     bool planned = false;
     MatchStart plan;
     bool inMatch = false;
@@ -288,11 +289,11 @@ void startNetBinding(const NetBindingSetup& setup) {
     wrapped.frameDone = netFrameDone;
     wrapped.gameBegins = netGameBegins;
     wrapped.gameEnds = netGameEnds;
-    installPlatform(wrapped);
+    net.level = pushBinding(wrapped);
 }
 
 void stopNetBinding() {
-    installPlatform(net.inner);
+    popBinding(net.level);
     net = Net{};
 }
 

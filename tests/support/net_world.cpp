@@ -2,6 +2,7 @@
 
 #include "modes/two_player_game.h"
 #include "net/meeting.h"
+#include "replay/digest.h"
 
 #include <array>
 #include <condition_variable>
@@ -280,9 +281,9 @@ void playSide(Side& side, int inputDelay, bool measure, WorldResult& result) {
         kept.frameDone = keptFrameDone;
         kept.gameBegins = keptGameBegins;
         kept.gameEnds = keptGameEnds;
-        installPlatform(kept);
+        const BindingLevel keeper = pushBinding(kept);
         TwoPlayerGame();
-        installPlatform(side.below);
+        popBinding(keeper);
         side.record.netEnd = lastNetMatch();
     }
     stopNetBinding();

@@ -44,6 +44,7 @@ struct SideRecord {
     std::vector<std::int32_t> clock;                   // every clock reading of the game
     std::vector<std::uint8_t> quits, focusLosses;      // every drain of the game
     std::vector<std::vector<std::uint8_t>> pausedKeys; // P and Escape as each drain gave them
+    std::vector<std::uint64_t> keyTables;              // the digest of each drain's whole table
     GameOutcome outcome;
     std::vector<std::string> notices;
     std::int32_t lastFrameMs = 0; // the side's clock when its last frame was done

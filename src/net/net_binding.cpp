@@ -320,7 +320,7 @@ std::string matchEndNotice(const NetMatchEnd& end) {
         return "Die beiden Spiele sind auseinandergelaufen (Bild " + std::to_string(end.frame) +
                ").";
     case MatchEndCause::protocolError:
-        return "Vom anderen Spieler kam Ungültiges.";
+        return "Vom anderen Spieler kam eine falsche Nachricht.";
     }
     return "";
 }

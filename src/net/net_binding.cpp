@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -32,6 +33,7 @@ struct Net {
     std::uint32_t anchorFrame = 0;
     bool over = false; // the net ended the match: this frame is its last
     NetMatchEnd end;
+    std::int32_t firstFrameMs = 0;
 };
 
 // One per thread, as the installed binding it wraps.
@@ -126,9 +128,10 @@ void drainLocally() {
     net.heldOver.focusLost = net.heldOver.focusLost || drained.focusLost;
 }
 
-// Frames follow at the match's rate from an anchor; one that comes more than a frame late (a
-// stall) moves the anchor, so that the frames after it do not race to catch up. A side that
-// runs ahead of the other moves its anchor on by a millisecond a frame.
+// Frames follow at the match's rate from an anchor; a frame that comes more than a frame late
+// (a slow frame of its own) moves the anchor, so that the frames after it do not race to catch
+// up, and so does every wait for the other side (waitForFrame). A side that runs ahead of the
+// other by its lag moves its anchor on by a millisecond a frame.
 void keepPace() {
     if (!net.paced) {
         net.paced = true;
@@ -179,8 +182,14 @@ void waitForFrame() {
     }
     const std::int32_t stalledMs = msBetween(startMs, nowMs());
     if (stalledMs > 0) {
+        // The frames after a wait keep to the pace from where it ended rather than catch up:
+        // a side that had to wait was ahead of the other, and would only wait again.
+        net.anchorMs = wrappedMs(static_cast<std::int64_t>(net.anchorMs) + stalledMs);
         ++net.end.framesStalled;
-        net.end.longestStallMs = std::max(net.end.longestStallMs, stalledMs);
+        net.end.stalledMs += stalledMs;
+        if (net.lockstep.frame > static_cast<std::uint32_t>(matchFps)) {
+            net.end.longestStallMs = std::max(net.end.longestStallMs, stalledMs);
+        }
     }
 }
 
@@ -195,6 +204,11 @@ DrainedEvents netDrainEvents() {
         keepPace();
     }
     const Input input = beginFrame(net.lockstep, own);
+    if (net.lockstep.frame == 1) {
+        net.firstFrameMs = nowMs();
+    }
+    net.end.frames = net.lockstep.frame;
+    net.end.wallMs = msBetween(net.firstFrameMs, nowMs());
     if (!net.over) {
         if (!sendMessage(net.setup.link, inputMessage(input))) {
             endMatch(MatchEndCause::closed, net.lockstep.frame);
@@ -250,6 +264,7 @@ void netGameBegins(GameMode mode) {
         net.paced = false;
         net.over = false;
         net.end = NetMatchEnd{};
+        net.end.inputDelay = net.plan.inputDelay;
         net.lastHeardMs = net.inner.readClockMs();
     }
     if (net.inner.gameBegins != nullptr) {
@@ -323,6 +338,17 @@ std::string matchEndNotice(const NetMatchEnd& end) {
         return "Vom anderen Spieler kam eine falsche Nachricht.";
     }
     return "";
+}
+
+std::string matchPaceLine(const NetMatchEnd& end) {
+    char line[256];
+    const double seconds = end.wallMs / 1000.0;
+    std::snprintf(line, sizeof line,
+                  "sternregen: %u frames in %.2f s (%.2f a second) at an input delay of %d; "
+                  "%u waited for the other side, %d ms in all, the longest %d ms\n",
+                  end.frames, seconds, seconds > 0 ? (end.frames - 1) / seconds : 0.0,
+                  end.inputDelay, end.framesStalled, end.stalledMs, end.longestStallMs);
+    return line;
 }
 
 std::string matchEndLine(const NetMatchEnd& end) {

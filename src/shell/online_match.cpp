@@ -140,7 +140,7 @@ int playOnline(const NetLink& link, Role role) {
         planNetMatch(start);
         playGame(GameMode::match);
         const NetMatchEnd end = lastNetMatch();
-        writeStandardError(matchEndLine(end));
+        writeStandardError(matchEndLine(end) + matchPaceLine(end));
         Rematch rematch;
         rematch.endedMatch = start.match;
         rematch.inputDelay = inputDelay;

@@ -41,7 +41,12 @@ in_match() { [ "$(red "$1" 800 50 12 25)" -gt 0 ]; }
 paused() { [ "$(red "$1" 440 360 144 48)" -gt 0 ]; }
 not_paused() { ! paused "$1"; }
 said() { grep -q "$2" "$E2E_DIR/$1.err"; }
-streams() { grep -av '^date \|^game \|^check ' "$1"; }
+# What a replay says of the match, without its date, build and check sum: its header's mode,
+# length, result and sprites, and its streams (the check sum's line is the last 23 bytes).
+streams() {
+    sed -n '/^mode /,/^sprite Bonus/p' "$1" | grep -av '^date '
+    sed -n '/^stream clock /,$p' "$1" | head -c -23
+}
 
 start_screen A
 start_screen B

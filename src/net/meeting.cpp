@@ -164,8 +164,9 @@ bool measureInputDelay(const NetLink& link, std::int32_t& roundTripMs, int& inpu
         } while (pong.nonce != ping.nonce);
         trips[i] = msBetween(sentMs, readClockMs());
     }
-    std::sort(trips, trips + roundTripPings);
-    roundTripMs = trips[roundTripPings / 2];
+    // The longest of them: a link that jitters needs the delay for its slow messages, not for
+    // its usual ones.
+    roundTripMs = *std::max_element(trips, trips + roundTripPings);
     inputDelay = inputDelayFor(roundTripMs);
     if (inputDelay > maxInputDelay) {
         return fail(link, ByeReason::tooSlow, static_cast<std::uint32_t>(roundTripMs), why,

@@ -203,6 +203,29 @@ TEST_F(NetMatch, SilenceEndsTheMatchOnBothSidesWithin3Seconds) {
     }
 }
 
+TEST_F(NetMatch, AHiddenPageIsWaitedForUpToAMinuteAndPausesTheMatchWhenBack) {
+    World world = steeringWorld();
+    world.conditions.delayMs = 20;
+    world.scripts[1].hiddenFromMs = 5000;
+    world.scripts[1].hiddenForMs = 20000;
+    world.scripts[1].keys.push_back({SDLK_p, 27000, 27100});
+    world.scripts[0].keys.push_back({SDLK_ESCAPE, 30000, forever});
+    const WorldResult result = playWorld(world, 3);
+    expectSameMatch(result);
+    const SideRecord& host = result.sides[0];
+    EXPECT_EQ(host.netEnd.cause, MatchEndCause::played);
+    EXPECT_EQ(host.notices, std::vector<std::string>{waitingNotice});
+    EXPECT_GE(host.netEnd.longestStallMs, 19000);
+    EXPECT_NE(std::count(host.focusLosses.begin(), host.focusLosses.end(), 1), 0);
+
+    World gone = world;
+    gone.scripts[1].hiddenForMs = 61000;
+    const WorldResult left = playWorld(gone, 3);
+    EXPECT_EQ(left.sides[0].netEnd.cause, MatchEndCause::silence);
+    EXPECT_GE(left.sides[0].lastFrameMs, 5000 + 60000);
+    EXPECT_LE(left.sides[0].lastFrameMs, 5000 + 60000 + 300);
+}
+
 TEST_F(NetMatch, AClosedLinkEndsTheMatchAtTheNextFrame) {
     World world = steeringWorld();
     world.conditions.delayMs = 20;

@@ -226,6 +226,20 @@ TEST_F(NetMatch, AHiddenPageIsWaitedForUpToAMinuteAndPausesTheMatchWhenBack) {
     EXPECT_LE(left.sides[0].lastFrameMs, 5000 + 60000 + 300);
 }
 
+TEST_F(NetMatch, APlayerWhoClosesTheWindowWhileWaitingIsNotKeptWaiting) {
+    World world = steeringWorld();
+    world.conditions.delayMs = 20;
+    world.scripts[1].hiddenFromMs = 5000;
+    world.scripts[1].hiddenForMs = 20000;
+    world.scripts[0].quitRequests.push_back(8000);
+    const WorldResult result = playWorld(world, 3);
+    EXPECT_EQ(result.sides[0].netEnd.cause, MatchEndCause::leftWaiting);
+    EXPECT_LE(result.sides[0].lastFrameMs, 8000 + 100);
+    EXPECT_EQ(matchEndNotice(result.sides[0].netEnd), "");
+    // The other side, back, is told.
+    EXPECT_EQ(result.sides[1].netEnd.cause, MatchEndCause::peerLeft);
+}
+
 TEST_F(NetMatch, AClosedLinkEndsTheMatchAtTheNextFrame) {
     World world = steeringWorld();
     world.conditions.delayMs = 20;

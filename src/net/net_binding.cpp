@@ -102,10 +102,11 @@ void handle(const Message& message) {
 }
 
 // Takes what the link has, waiting up to waitMs for it.
-void pump(std::int32_t waitMs) {
+Received pump(std::int32_t waitMs) {
     Message message;
     std::string refusal;
-    switch (receiveMessage(net.setup.link, waitMs, message, refusal)) {
+    const Received received = receiveMessage(net.setup.link, waitMs, message, refusal);
+    switch (received) {
     case Received::message:
         net.lastHeardMs = nowMs();
         handle(message);
@@ -120,6 +121,14 @@ void pump(std::int32_t waitMs) {
         }
         break;
     }
+    return received;
+}
+
+// A link that takes nothing more may still hold what the other side said last (a bye).
+void linkFailed() {
+    while (!net.over && pump(0) == Received::message) {
+    }
+    endMatch(MatchEndCause::closed, net.lockstep.frame);
 }
 
 void drainLocally() {
@@ -176,7 +185,8 @@ void waitForFrame() {
             // waiting for it: the other side is told, and this side's match ends now.
             if (net.heldOver.quitRequested && noticed) {
                 sendMessage(net.setup.link, byeMessage(ByeReason::wentBack, 0));
-                endMatch(MatchEndCause::played, net.lockstep.frame);
+                net.setup.link.close(net.setup.link.state);
+                endMatch(MatchEndCause::leftWaiting, net.lockstep.frame);
             }
         }
     }
@@ -211,7 +221,7 @@ DrainedEvents netDrainEvents() {
     net.end.wallMs = msBetween(net.firstFrameMs, nowMs());
     if (!net.over) {
         if (!sendMessage(net.setup.link, inputMessage(input))) {
-            endMatch(MatchEndCause::closed, net.lockstep.frame);
+            linkFailed();
         }
         waitForFrame();
     }
@@ -275,7 +285,8 @@ void netGameBegins(GameMode mode) {
 void netGameEnds(const GameOutcome& outcome) {
     if (net.inMatch) {
         net.inMatch = false;
-        if (net.end.cause == MatchEndCause::played || net.end.cause == MatchEndCause::peerLeft) {
+        if (net.end.cause == MatchEndCause::played || net.end.cause == MatchEndCause::peerLeft ||
+            net.end.cause == MatchEndCause::leftWaiting) {
             net.end.frame = net.lockstep.frame;
         }
     }
@@ -324,6 +335,7 @@ const NetMatchEnd& lastNetMatch() {
 std::string matchEndNotice(const NetMatchEnd& end) {
     switch (end.cause) {
     case MatchEndCause::played:
+    case MatchEndCause::leftWaiting:
         return "";
     case MatchEndCause::peerLeft:
         return "Der andere Spieler hat das Spiel verlassen.";
@@ -356,6 +368,9 @@ std::string matchEndLine(const NetMatchEnd& end) {
     switch (end.cause) {
     case MatchEndCause::played:
         return "";
+    case MatchEndCause::leftWaiting:
+        return "sternregen: left the match in frame " + frame +
+               " while waiting for the other player\n";
     case MatchEndCause::peerLeft:
         return "sternregen: the other player left the match in frame " + frame + "\n";
     case MatchEndCause::silence:

@@ -29,6 +29,7 @@ void planNetMatch(const MatchStart& start);
 // How the latest match ended, beside what the game decided.
 enum class MatchEndCause {
     played,        // by the game: a winner, or this side's Escape or quit
+    leftWaiting,   // this side's quit while it waited for the other, which is told
     peerLeft,      // the other side's Escape or quit, or it went back
     silence,       // nothing came for 3 s (60 s while its page was hidden)
     closed,        // the connection closed

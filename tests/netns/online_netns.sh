@@ -55,11 +55,12 @@ link_up() {
             return 1
         ip netns exec "sr$$-$i-$side" vde_plug2tap -s "$run/sw.$side" -P "$run/plug.$side.daemon" -d t0 ||
             return 1
+        # Dropped as they arrive: dropped on the way out, the sender's TCP would know at once.
         if [ "$loss" -gt 0 ]; then
             ip netns exec "sr$$-$i-$side" nft -f - <<NFT || return 1
 table inet loss {
-    chain out {
-        type filter hook output priority 0;
+    chain in {
+        type filter hook input priority 0;
         numgen random mod 100 < $loss drop
     }
 }
@@ -168,8 +169,8 @@ dropped_link() {
     for side in h g; do
         ip netns exec "sr$$-$i-$side" nft -f - <<NFT
 table inet cut {
-    chain out {
-        type filter hook output priority 0;
+    chain in {
+        type filter hook input priority 0;
         drop
     }
 }

@@ -2,8 +2,10 @@
 # Online matches between two real binaries, each in a network namespace of its own, joined by
 # two vde_switch and a wirefilter between them that delays and jitters every packet (this
 # kernel has no netem), with loss from nftables. For each link a whole match: both sides keep
-# the same streams, run at 60 frames a second within 1 %, and stall little; then a guest
-# killed in mid-match and a link dropped in silence are found in time.
+# the same streams; without loss they run at 60 frames a second within 1 % and stall at most
+# 100 ms after the first second; with loss no stall is over 250 ms and they add up to at most
+# a tenth of the match. Then a guest killed in mid-match and a link dropped in silence are found
+# within 1 s and 3.5 s.
 #   online_netns.sh GAME [RUN...]   RUN: rtt:jitter:loss, e.g. 60:10:1; kill; drop
 # Needs root for the namespaces; skips (status 77) without it or without the tools.
 set -uo pipefail
@@ -135,11 +137,13 @@ whole_match() {
         # of 200 ms a few of them fall in a match, and take their share of the frame rate.
         local most_stall=100 slowest=59.4
         [ "$rtt" -ge 200 ] && most_stall=150 slowest=58.5
-        awk -v f="$fps" -v low="$slowest" 'BEGIN { exit !(f >= low && f <= 60.6) }' ||
-            fault="$fault; $side ran $fps frames a second"
         if [ "$loss" -eq 0 ]; then
+            awk -v f="$fps" -v low="$slowest" 'BEGIN { exit !(f >= low && f <= 60.6) }' ||
+                fault="$fault; $side ran $fps frames a second"
             [ "$longest" -le "$most_stall" ] || fault="$fault; $side stalled $longest ms"
         else
+            # A loss costs a retransmission's stall, and the frames after it keep their pace
+            # rather than race to catch up: the match runs that much longer.
             [ "$longest" -le 250 ] || fault="$fault; $side stalled $longest ms"
             awk -v s="$stalled" -v w="$wall" 'BEGIN { exit !(s / 1000 <= 0.1 * w) }' ||
                 fault="$fault; $side stalled $stalled ms of $wall s"

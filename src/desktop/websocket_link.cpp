@@ -104,6 +104,7 @@ void hostReadsJoin(lws* wsi, const std::string& line) {
     } else {
         ws.peer = wsi;
         ws.paired = true;
+        lws_set_timeout(wsi, NO_PENDING_TIMEOUT, 0);
         queue(wsi, "paired", false);
     }
 }
@@ -213,6 +214,8 @@ int callback(lws* wsi, lws_callback_reasons reason, void*, void* in, std::size_t
     switch (reason) {
     case LWS_CALLBACK_ESTABLISHED:
         ws.connections.push_back(Connection{wsi, {}, {}, false});
+        // A joiner has this long to join; one that never does is closed.
+        lws_set_timeout(wsi, PENDING_TIMEOUT_USER_OK, joinLimitMs / 1000);
         break;
     case LWS_CALLBACK_CLIENT_ESTABLISHED:
         ws.connections.push_back(Connection{wsi, {}, {}, false});

@@ -14,6 +14,7 @@ namespace {
 constexpr std::int32_t answerLimitMs = 10000;
 constexpr int roundTripPings = 5;
 constexpr std::int32_t waitSliceMs = 10;
+constexpr int messagesPerPoll = 64;
 
 bool fail(const NetLink& link, ByeReason reason, std::uint32_t detail, std::string& why,
           std::string line) {
@@ -209,7 +210,8 @@ void askRematch(const NetLink& link, Rematch& rematch) {
 
 RematchStep pollRematch(const NetLink& link, Role role, Rematch& rematch, MatchStart& start,
                         std::string& why) {
-    for (;;) {
+    // A bounded number a frame, so that a peer that floods cannot hold the screen still.
+    for (int taken = 0; taken < messagesPerPoll; ++taken) {
         Message message;
         std::string refusal;
         const Received received = receiveMessage(link, 0, message, refusal);

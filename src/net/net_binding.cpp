@@ -27,7 +27,8 @@ struct Net {
     std::array<Uint8, SDLK_LAST> keys{};
     DrainedEvents heldOver; // local quits and lost focus seen while waiting
     bool peerHidden = false;
-    std::int32_t lastHeardMs = 0;
+    std::int32_t lastHeardMs = 0;  // the latest input from the other side
+    std::int32_t shownAgainMs = 0; // when its page was last shown again
     bool paced = false;
     std::int32_t anchorMs = 0;
     std::uint32_t anchorFrame = 0;
@@ -78,6 +79,10 @@ void handle(const Message& message) {
     case MessageType::pong:
         return;
     case MessageType::hidden:
+        // Back from hidden, the other side's inputs follow: 3 s for them from now.
+        if (net.peerHidden && !message.hidden) {
+            net.shownAgainMs = nowMs();
+        }
         net.peerHidden = message.hidden;
         return;
     case MessageType::bye:
@@ -108,7 +113,11 @@ Received pump(std::int32_t waitMs) {
     const Received received = receiveMessage(net.setup.link, waitMs, message, refusal);
     switch (received) {
     case Received::message:
-        net.lastHeardMs = nowMs();
+        // Only an input shows that the other side goes on: a peer that sends anything else
+        // in a flood is as silent as one that sends nothing.
+        if (message.type == MessageType::input) {
+            net.lastHeardMs = nowMs();
+        }
         handle(message);
         break;
     case Received::nothing:
@@ -162,6 +171,19 @@ void keepPace() {
     }
 }
 
+// Nothing from the other side for 3 s, or for a minute while its page is hidden, and for no
+// longer than that in all, however often it says it is hidden or shown.
+bool silent(std::int32_t now) {
+    const std::int32_t sinceInput = msBetween(net.lastHeardMs, now);
+    if (sinceInput > hiddenLimitMs + silenceLimitMs) {
+        return true;
+    }
+    if (net.peerHidden) {
+        return sinceInput > hiddenLimitMs;
+    }
+    return sinceInput > silenceLimitMs && msBetween(net.shownAgainMs, now) > silenceLimitMs;
+}
+
 void waitForFrame() {
     const std::int32_t startMs = nowMs();
     std::int32_t lastLocalDrainMs = startMs;
@@ -175,7 +197,7 @@ void waitForFrame() {
                 net.setup.showNotice(waitingNotice);
             }
         }
-        if (msBetween(net.lastHeardMs, now) > (net.peerHidden ? hiddenLimitMs : silenceLimitMs)) {
+        if (silent(now)) {
             endMatch(MatchEndCause::silence, net.lockstep.frame);
         }
         if (msBetween(lastLocalDrainMs, now) >= localDrainEveryMs) {
@@ -276,6 +298,7 @@ void netGameBegins(GameMode mode) {
         net.end = NetMatchEnd{};
         net.end.inputDelay = net.plan.inputDelay;
         net.lastHeardMs = net.inner.readClockMs();
+        net.shownAgainMs = net.lastHeardMs;
     }
     if (net.inner.gameBegins != nullptr) {
         net.inner.gameBegins(mode);

@@ -142,7 +142,7 @@ int main(int argc, char* argv[]) {
             std::cerr << "sternregen: " << why << "\n";
             return 1;
         }
-        return playOnline(link, hosting ? Role::host : Role::guest);
+        return runOnline(link, hosting ? Role::host : Role::guest);
     }
     runSdlMain(argc, argv);
     return 0;

@@ -171,7 +171,8 @@ void received(lws* wsi, const void* in, std::size_t length) {
     } else if (ws.hosting && wsi != ws.peer) {
         refuseJoin(wsi, ws.peer != nullptr ? "full" : "malformed");
     } else {
-        linkClosed("the other side broke the protocol: a text message among the game's");
+        linkClosed(binary ? "the other side sent a game message before the pairing"
+                          : "the other side broke the protocol: a text message among the game's");
     }
 }
 

@@ -36,7 +36,10 @@ struct Link {
     lws_context* context = nullptr;
     bool hosting = false;
     std::string token; // the host's
-    std::string room;  // the guest's
+    std::string room;  // the guest's, or the one the relay made
+    bool makingRoom = false;
+    JoinAddress relay;
+    void (*announce)(const std::string& address) = nullptr;
     std::vector<Connection> connections;
     lws* peer = nullptr; // the paired connection
     bool paired = false;
@@ -127,6 +130,10 @@ void guestReadsAnswer(const std::string& line) {
     const std::vector<std::string> w = words(line);
     if (!ws.paired && w.size() == 1 && w[0] == "paired") {
         ws.paired = true;
+    } else if (ws.makingRoom && ws.room.empty() && w.size() == 2 && w[0] == "room" &&
+               !normalisedRoomCode(w[1]).empty()) {
+        ws.room = normalisedRoomCode(w[1]);
+        ws.announce(roomAddress(ws.relay, ws.room));
     } else if (!ws.paired && w.size() == 2 && w[0] == "refused") {
         linkClosed(refusalLine(w[1]));
     } else if (ws.paired && w.size() == 1 && w[0] == "left") {
@@ -221,7 +228,10 @@ int callback(lws* wsi, lws_callback_reasons reason, void*, void* in, std::size_t
     case LWS_CALLBACK_CLIENT_ESTABLISHED:
         ws.connections.push_back(Connection{wsi, {}, {}, false});
         ws.peer = wsi;
-        queue(wsi, "join " + std::to_string(protocolVersion) + " guest " + ws.room, false);
+        queue(wsi,
+              "join " + std::to_string(protocolVersion) +
+                  (ws.makingRoom ? std::string(" host") : " guest " + ws.room),
+              false);
         break;
     case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
         linkClosed(std::string("can't connect: ") +
@@ -360,6 +370,8 @@ std::string ownAddress() {
     return found;
 }
 
+void connectTo(const JoinAddress& where);
+
 } // namespace
 
 bool joinOnlineRoom(const std::string& address, NetLink& netLinkOut, std::string& why) {
@@ -373,19 +385,7 @@ bool joinOnlineRoom(const std::string& address, NetLink& netLinkOut, std::string
         return false;
     }
     ws.room = where.room;
-    lws_client_connect_info connect;
-    std::memset(&connect, 0, sizeof connect);
-    connect.context = ws.context;
-    connect.address = where.host.c_str();
-    connect.port = where.port;
-    const std::string path = where.path + "?room=" + where.room;
-    connect.path = path.c_str();
-    connect.host = where.host.c_str();
-    connect.origin = where.host.c_str();
-    connect.ssl_connection = where.tls ? LCCSCF_USE_SSL : 0;
-    if (lws_client_connect_via_info(&connect) == nullptr && !ws.closed) {
-        linkClosed("can't connect to " + where.host + ":" + std::to_string(where.port));
-    }
+    connectTo(where);
     serviceFor(joinLimitMs, pairedOrClosed);
     if (!ws.paired || ws.closed) {
         why = "can't join " + address + ": " + (ws.closed ? ws.why : "no answer within 10 s");
@@ -394,6 +394,53 @@ bool joinOnlineRoom(const std::string& address, NetLink& netLinkOut, std::string
     netLinkOut = netLink();
     return true;
 }
+
+bool hostOnRelay(const std::string& address, void (*announce)(const std::string& address),
+                 NetLink& netLinkOut, std::string& why) {
+    if (!parseRelayAddress(address, ws.relay, why)) {
+        why = "can't make a room on " + address + ": " + why;
+        return false;
+    }
+    if (!makeContext(CONTEXT_PORT_NO_LISTEN)) {
+        why = "can't make a room: the WebSocket library did not start";
+        return false;
+    }
+    ws.makingRoom = true;
+    ws.announce = announce;
+    connectTo(ws.relay);
+    // The room is made at once; then it waits for the other player as a host does.
+    serviceFor(joinLimitMs, [] { return !ws.room.empty() || ws.closed; });
+    while (!ws.room.empty() && !ws.paired && !ws.closed) {
+        serviceFor(1000, pairedOrClosed);
+    }
+    if (!ws.paired || ws.closed) {
+        why = "can't make a room on " + address + ": " +
+              (ws.closed ? ws.why : "no answer within 10 s");
+        return false;
+    }
+    netLinkOut = netLink();
+    return true;
+}
+
+namespace {
+
+void connectTo(const JoinAddress& where) {
+    lws_client_connect_info connect;
+    std::memset(&connect, 0, sizeof connect);
+    connect.context = ws.context;
+    connect.address = where.host.c_str();
+    connect.port = where.port;
+    const std::string path = where.path + (where.room.empty() ? "" : "?room=" + where.room);
+    connect.path = path.c_str();
+    connect.host = where.host.c_str();
+    connect.origin = where.host.c_str();
+    connect.ssl_connection = where.tls ? LCCSCF_USE_SSL : 0;
+    if (lws_client_connect_via_info(&connect) == nullptr && !ws.closed) {
+        linkClosed("can't connect to " + where.host + ":" + std::to_string(where.port));
+    }
+}
+
+} // namespace
 
 bool hostOnlineRoom(int port, void (*announce)(const std::string& address), NetLink& netLinkOut,
                     std::string& why) {

@@ -24,6 +24,9 @@ namespace {
 
 constexpr std::int32_t joinLimitMs = 10000;
 constexpr std::size_t joinLineLimit = 128;
+// Far more messages than a peer sends in the few seconds the game may not read them (about 62
+// a second); a peer past it floods.
+constexpr std::size_t inboxLimit = 4096;
 
 struct Connection {
     lws* wsi = nullptr;
@@ -169,7 +172,11 @@ void received(lws* wsi, const void* in, std::size_t length) {
     std::string message = std::move(connection->incoming);
     connection->incoming.clear();
     const bool fromPeer = ws.hosting ? wsi == ws.peer : ws.paired;
-    if (binary && fromPeer) {
+    if (binary && fromPeer && ws.inbox.size() >= inboxLimit) {
+        linkClosed("the other side floods the link with messages");
+        connection->closeAfterOutbox = true;
+        lws_callback_on_writable(wsi);
+    } else if (binary && fromPeer) {
         ws.inbox.push_back(std::move(message));
     } else if (!binary && ws.hosting && ws.peer == nullptr && message.size() <= joinLineLimit) {
         hostReadsJoin(wsi, message);

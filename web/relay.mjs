@@ -329,15 +329,34 @@ export function serveRelay({ port = 0, host = '127.0.0.1', ...options } = {}) {
   });
 }
 
+const usage = `Usage: node web/relay.mjs [--listen ADDRESS] [--port PORT]
+The relay of sternregen's online matches, at ws://ADDRESS:PORT${relayPath}.
+  --listen ADDRESS  the address to listen on (127.0.0.1; 0.0.0.0 for every address)
+  --port PORT       the port to listen on (8001; 0 picks a free one)
+`;
+
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const args = process.argv.slice(2);
-  const value = (name, fallback) => {
-    const at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.length ? args[at + 1] : fallback;
-  };
-  const host = value('--listen', '127.0.0.1');
-  const port = Number(value('--port', '8001'));
-  const { httpServer } = await serveRelay({ host, port, log: (line) => console.error(`relay: ${line}`) });
+  if (args.includes('--help')) {
+    process.stdout.write(usage);
+    process.exit(0);
+  }
+  const values = { '--listen': '127.0.0.1', '--port': '8001' };
+  for (let i = 0; i < args.length; i += 2) {
+    if (!(args[i] in values) || i + 1 >= args.length) {
+      process.stderr.write(`relay: unknown or incomplete option: ${args[i]}\n${usage}`);
+      process.exit(2);
+    }
+    values[args[i]] = args[i + 1];
+  }
+  const port = Number(values['--port']);
+  if (!Number.isInteger(port) || port < 0 || port > 65535) {
+    process.stderr.write(`relay: not a port: ${values['--port']}\n`);
+    process.exit(2);
+  }
+  const { httpServer } = await serveRelay({
+    host: values['--listen'], port, log: (line) => console.error(`relay: ${line}`),
+  });
   const { address, port: bound } = httpServer.address();
   const shown = address.includes(':') ? `[${address}]` : address;
   console.log(`sternregen relay: ws://${shown}:${bound}${relayPath}`);

@@ -1,14 +1,18 @@
-// A small static server for the built page, bound to 127.0.0.1 only.
-// node web/serve.mjs FOLDER [PORT]; the browser test imports serveFolder.
+// A small static server for the built page, with the relay of online matches at /relay.
+// node web/serve.mjs FOLDER [PORT] [--listen ADDRESS]; the browser test imports serveFolder.
+// It listens on 127.0.0.1 unless given another address (for play across machines).
 //
 // Responses are compressed (brotli where the browser accepts it, else gzip) and carry an ETag
 // and Last-Modified, so that a revisit is answered with 304 and no body; the browser asks
 // again each time (no-cache), so a rebuilt page is never served stale.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
+import { networkInterfaces } from 'node:os';
 import { extname, join, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+
+import { createRelay, mountRelay } from './relay.mjs';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -80,7 +84,8 @@ export function fileFor(folder, requestUrl) {
 }
 
 // Resolves to the listening server once it accepts connections; port 0 picks a free port.
-export function serveFolder(folder, port) {
+// relayOptions go to the relay (tests shorten its limits).
+export function serveFolder(folder, port, host = '127.0.0.1', relayOptions = {}) {
   const server = createServer((request, response) => {
     // Whatever goes wrong with one request, the server goes on serving the others.
     answer(folder, request, response).catch(() => {
@@ -88,9 +93,12 @@ export function serveFolder(folder, port) {
       response.end();
     });
   });
+  const relay = createRelay(relayOptions);
+  mountRelay(server, relay);
+  server.on('close', () => relay.close());
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => resolve(server));
+    server.listen(port, host, () => resolve(server));
   });
 }
 
@@ -126,7 +134,18 @@ async function answer(folder, request, response) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [folder, port = '8000'] = process.argv.slice(2);
-  const server = await serveFolder(folder, Number(port));
-  console.log(`sternregen: http://127.0.0.1:${server.address().port}/`);
+  const args = process.argv.slice(2);
+  const at = args.indexOf('--listen');
+  const host = at >= 0 ? args.splice(at, 2)[1] : '127.0.0.1';
+  const [folder, port = '8000'] = args;
+  const server = await serveFolder(folder, Number(port), host);
+  const { address, port: bound } = server.address();
+  // On every address: the machine's own, which another machine can reach.
+  const wildcard = address === '0.0.0.0' || address === '::';
+  const addresses = wildcard
+    ? Object.values(networkInterfaces()).flat().filter((a) => !a.internal && a.family === 'IPv4').map((a) => a.address)
+    : [address];
+  for (const a of addresses.length ? addresses : ['127.0.0.1']) {
+    console.log(`sternregen: http://${a.includes(':') ? `[${a}]` : a}:${bound}/`);
+  }
 }

@@ -2,7 +2,13 @@
 // test's hand: nothing here waits for a timer of the relay.
 import { after, before, beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { once } from 'node:events';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { WebSocket } from 'ws';
+
+import { serveFolder } from '../serve.mjs';
 
 import {
   closeCodes, codeAlphabet, codeLength, newRoomCode, normaliseCode, protocolVersion, readJoin,
@@ -243,5 +249,25 @@ test('a player who leaves is reported to the other, and the room is gone', async
     const late = await connect();
     late.send(joinText(players.code));
     assert.equal((await late.untilClosed()).closed, closeCodes.noRoom, leaver);
+  }
+});
+
+test('the page\'s server carries the relay at its path, and refuses an upgrade elsewhere', async () => {
+  const folder = await mkdtemp(join(tmpdir(), 'sternregen-relay-'));
+  const server = await serveFolder(folder, 0);
+  try {
+    const base = `ws://127.0.0.1:${server.address().port}`;
+    const host = new WebSocket(`${base}${relayPath}`);
+    await new Promise((resolve) => host.once('open', resolve));
+    host.send(joinText('new'));
+    const [created] = await once(host, 'message');
+    assert.equal(JSON.parse(created).relay, 'created');
+    host.terminate();
+    const elsewhere = new WebSocket(`${base}/index.html`);
+    const [, response] = await once(elsewhere, 'unexpected-response');
+    assert.equal(response.statusCode, 404);
+  } finally {
+    server.close();
+    await rm(folder, { recursive: true, force: true });
   }
 });

@@ -39,6 +39,8 @@ export const defaults = {
   idleRoomMs: 120_000,
   pingIntervalMs: 5_000,
   sweepIntervalMs: 1_000,
+  // One symbol of codeAlphabet that begins every code of this process (none by default).
+  instance: '',
   now: () => performance.now(),
   // With false, nothing runs by itself: the caller drives sweep() (tests with their own clock).
   autoSweep: true,
@@ -79,9 +81,11 @@ export const reasons = {
   shutdown: 'Der Server wird beendet.',
 };
 
-export function newRoomCode() {
-  let code = '';
-  for (let i = 0; i < codeLength; i++) code += codeAlphabet[randomInt(codeAlphabet.length)];
+// A new code; with an instance symbol, the code starts with it, so that a proxy in front of
+// several relays can send a room's players to the one that holds it.
+export function newRoomCode(instance = '') {
+  let code = instance;
+  while (code.length < codeLength) code += codeAlphabet[randomInt(codeAlphabet.length)];
   return code;
 }
 
@@ -126,6 +130,9 @@ const said = {
 
 export function createRelay(options = {}) {
   const o = { ...defaults, ...options };
+  if (o.instance !== '' && (o.instance.length !== 1 || !codeAlphabet.includes(o.instance))) {
+    throw new Error(`relay: the instance must be one of ${codeAlphabet}`);
+  }
   const server = new WebSocketServer({
     noServer: true,
     maxPayload: o.maxMessageBytes,
@@ -172,7 +179,7 @@ export function createRelay(options = {}) {
         return;
       }
       let code;
-      do code = newRoomCode(); while (rooms.has(code));
+      do code = newRoomCode(o.instance); while (rooms.has(code));
       const room = { code, players: [client], createdAt: o.now(), lastMessageAt: o.now(), waiting: [] };
       rooms.set(code, room);
       client.room = room;
@@ -329,10 +336,12 @@ export function serveRelay({ port = 0, host = '127.0.0.1', ...options } = {}) {
   });
 }
 
-const usage = `Usage: node web/relay.mjs [--listen ADDRESS] [--port PORT]
+const usage = `Usage: node web/relay.mjs [--listen ADDRESS] [--port PORT] [--instance SYMBOL]
 The relay of sternregen's online matches, at ws://ADDRESS:PORT${relayPath}.
   --listen ADDRESS  the address to listen on (127.0.0.1; 0.0.0.0 for every address)
   --port PORT       the port to listen on (8001; 0 picks a free one)
+  --instance SYMBOL every room code of this relay starts with SYMBOL, one of ${codeAlphabet}
+                    (for a proxy in front of several relays)
 `;
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
@@ -341,7 +350,7 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     process.stdout.write(usage);
     process.exit(0);
   }
-  const values = { '--listen': '127.0.0.1', '--port': '8001' };
+  const values = { '--listen': '127.0.0.1', '--port': '8001', '--instance': '' };
   for (let i = 0; i < args.length; i += 2) {
     if (!(args[i] in values) || i + 1 >= args.length) {
       process.stderr.write(`relay: unknown or incomplete option: ${args[i]}\n${usage}`);
@@ -354,8 +363,13 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     process.stderr.write(`relay: not a port: ${values['--port']}\n`);
     process.exit(2);
   }
+  const instance = values['--instance'].toUpperCase();
+  if (instance !== '' && (instance.length !== 1 || !codeAlphabet.includes(instance))) {
+    process.stderr.write(`relay: the instance must be one symbol of ${codeAlphabet}\n`);
+    process.exit(2);
+  }
   const { httpServer } = await serveRelay({
-    host: values['--listen'], port, log: (line) => console.error(`relay: ${line}`),
+    host: values['--listen'], port, instance, log: (line) => console.error(`relay: ${line}`),
   });
   const { address, port: bound } = httpServer.address();
   const shown = address.includes(':') ? `[${address}]` : address;

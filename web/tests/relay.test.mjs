@@ -92,6 +92,8 @@ test('room codes avoid look-alike symbols and are read back whatever their case'
   assert.equal(code.length, codeLength);
   assert.equal(normaliseCode(code.toLowerCase()), code);
   assert.equal(normaliseCode(` ${code.slice(0, 3)}-${code.slice(3)} `), code);
+  // A relay that is one of several marks its codes with its own symbol.
+  assert.match(newRoomCode('K'), new RegExp(`^K[${codeAlphabet}]{${codeLength - 1}}$`));
   for (const bad of ['', 'AAAAA', 'AAAAAAA', 'AAAAA0', 'AAAAAO', 42, null]) assert.equal(normaliseCode(bad), null, bad);
 });
 

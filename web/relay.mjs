@@ -1,14 +1,14 @@
-// The relay of online matches: rooms of two players under a short code, each player's
-// messages passed on unread to the other. Only a connection's first message, its join, is
-// read; everything after it goes through as it came (text or binary).
+// The relay of online matches: rooms of two players under a short code, each player's game
+// messages passed on unread to the other. It reads only the join messages (text frames) of
+// docs/online-protocol.md; game messages (binary frames) go through byte for byte.
 //
 // Mounted by serve.mjs at relayPath, or run alone:
-//   node web/relay.mjs [--listen ADDRESS] [--port PORT]
+//   node web/relay.mjs [--listen ADDRESS] [--port PORT] [--instance SYMBOL]
 // It listens on the loopback unless given another address.
 //
 // Everything a client sends is untrusted: a message over maxMessageBytes, a flood past the
-// rate limit, a join that is not one, or a join for a room that is full or unknown closes that
-// client's socket with a close code and a reason in German that the game can show.
+// rate limit, a join that is not one, or a join for a room that is full or unknown is refused
+// with its reason (before the pairing) and closes that client's socket.
 import { randomInt } from 'node:crypto';
 import { createServer } from 'node:http';
 import { fileURLToPath } from 'node:url';
@@ -16,24 +16,21 @@ import { WebSocketServer } from 'ws';
 
 export const relayPath = '/relay';
 
-// The version of the join that this relay reads; a client of another version is refused.
-export const protocolVersion = 1;
-
-// Room codes use neither 0/O, 1/I/L, 2/Z, 5/S, 6/G nor 8/B, so that a code read aloud or
-// typed from a screen is not mistaken.
-export const codeAlphabet = 'ACDEFHJKMNPQRTUVWXY3479';
+// Without 0, 1, I, L and O, so that a code read aloud or typed from a screen is not mistaken.
+export const codeAlphabet = '23456789ABCDEFGHJKMNPQRSTUVWXYZ';
 export const codeLength = 6;
+const codePattern = new RegExp(`^[${codeAlphabet}]{4,16}$`);
 
 export const defaults = {
   maxMessageBytes: 1024,
-  // Per connection: a lockstep sends about 60 messages a second; twice that plus a burst
-  // leaves room for a tab that catches up after a stall.
+  maxJoinBytes: 128,
+  // Per connection, as a bucket: a player sends about 62 messages a second in a match;
+  // burstMessages at once and messagesPerSecond on average leave room for a page that
+  // catches up after a stall.
   messagesPerSecond: 120,
-  burstMessages: 240,
+  burstMessages: 200,
   maxRooms: 2000,
   maxConnectionsPerAddress: 8,
-  // Messages a player may send before the other one has come; the rest of a lockstep waits.
-  maxWaitingMessages: 16,
   joinTimeoutMs: 10_000,
   unfilledRoomMs: 15 * 60_000,
   idleRoomMs: 120_000,
@@ -47,39 +44,8 @@ export const defaults = {
   log: () => {},
 };
 
-// Close codes: 1008 and 1009 are the standard ones for a policy breach and an oversized
-// message; the 4000s are the relay's own.
-export const closeCodes = {
-  policy: 1008,
-  tooBig: 1009,
-  badJoin: 4000,
-  version: 4001,
-  noRoom: 4002,
-  roomFull: 4003,
-  relayFull: 4004,
-  tooManyConnections: 4005,
-  peerLeft: 4010,
-  expired: 4011,
-  idle: 4012,
-  shutdown: 4013,
-};
-
-export const reasons = {
-  badJoin: 'Ungültige Anmeldung beim Server.',
-  joinTimeout: 'Keine Anmeldung beim Server.',
-  version: (theirs) => `Andere Protokollversion: ${theirs}, der Server spricht ${protocolVersion}.`,
-  noRoom: 'Diesen Raum gibt es nicht (mehr).',
-  roomFull: 'Dieser Raum ist schon voll.',
-  relayFull: 'Der Server hat keinen Platz für weitere Räume.',
-  tooManyConnections: 'Zu viele Verbindungen von dieser Adresse.',
-  flood: 'Zu viele Nachrichten.',
-  tooBig: 'Nachricht zu groß.',
-  tooEarly: 'Zu viele Nachrichten vor dem Beitritt des anderen Spielers.',
-  peerLeft: 'Der andere Spieler hat das Spiel verlassen.',
-  expired: 'Niemand ist dem Raum beigetreten.',
-  idle: 'Der Raum war zu lange still.',
-  shutdown: 'Der Server wird beendet.',
-};
+// WebSocket's close codes: a breach of the protocol, an oversized message, and the rest.
+export const closeCodes = { normal: 1000, goingAway: 1001, breach: 1008, tooBig: 1009 };
 
 // A new code; with an instance symbol, the code starts with it, so that a proxy in front of
 // several relays can send a room's players to the one that holds it.
@@ -89,44 +55,19 @@ export function newRoomCode(instance = '') {
   return code;
 }
 
-// A typed code as the relay keeps it: upper case, without spaces and dashes; null if it
-// cannot be one.
-export function normaliseCode(text) {
-  if (typeof text !== 'string' || text.length > 32) return null;
-  const code = text.toUpperCase().replace(/[\s-]/g, '');
-  if (code.length !== codeLength || [...code].some((c) => !codeAlphabet.includes(c))) return null;
-  return code;
+// A join, the first message of a connection: "join V host" makes a room, "join V guest CODE"
+// enters one. Gives {version, host} or {version, code}, or {refused} with the reason.
+export function readJoin(data, isBinary, maxBytes = defaults.maxJoinBytes) {
+  if (isBinary || data.length > maxBytes) return { refused: 'malformed' };
+  const words = data.toString('latin1').split(' ');
+  if (words[0] !== 'join' || !/^[0-9]{1,9}$/.test(words[1] ?? '')) return { refused: 'malformed' };
+  const version = Number(words[1]);
+  if (words.length === 3 && words[2] === 'host') return { version, host: true };
+  if (words.length === 4 && words[2] === 'guest' && codePattern.test(words[3].toUpperCase())) {
+    return { version, code: words[3].toUpperCase() };
+  }
+  return { refused: 'malformed' };
 }
-
-// The join: a connection's first message, a JSON text
-//   {"join": "sternregen", "version": 1, "room": "new"}      makes a room, or
-//   {"join": "sternregen", "version": 1, "room": "K7QMXA"}   joins one.
-// Returns {create} or {code}, or {error, reason} for anything else.
-export function readJoin(data, isBinary) {
-  if (isBinary || data.length > 200) return { error: 'badJoin', reason: reasons.badJoin };
-  let join;
-  try {
-    join = JSON.parse(data.toString('utf8'));
-  } catch {
-    return { error: 'badJoin', reason: reasons.badJoin };
-  }
-  if (join === null || typeof join !== 'object' || join.join !== 'sternregen') {
-    return { error: 'badJoin', reason: reasons.badJoin };
-  }
-  if (join.version !== protocolVersion) {
-    const theirs = Number.isSafeInteger(join.version) ? join.version : '?';
-    return { error: 'version', reason: reasons.version(theirs) };
-  }
-  if (join.room === 'new') return { create: true };
-  const code = normaliseCode(join.room);
-  return code === null ? { error: 'noRoom', reason: reasons.noRoom } : { code };
-}
-
-// The relay's own messages to a client, JSON texts; a player's messages are never these.
-const said = {
-  created: (code) => JSON.stringify({ relay: 'created', room: code }),
-  paired: (role) => JSON.stringify({ relay: 'paired', role }),
-};
 
 export function createRelay(options = {}) {
   const o = { ...defaults, ...options };
@@ -144,67 +85,74 @@ export function createRelay(options = {}) {
   const perAddress = new Map();
   let closed = false;
 
-  function close(client, code, reason) {
+  function close(client, code, said) {
     if (client.socket.readyState > 1) return;
-    client.socket.close(code, reason);
+    if (said) client.socket.send(said);
+    client.socket.close(code);
     // A peer that does not answer the close is cut off soon after.
     client.closeTimer ??= setTimeout(() => client.socket.terminate(), 2000).unref();
+  }
+
+  // Before the pairing a refusal says why; after it, a breach just closes.
+  function refuse(client, reason, code = closeCodes.breach) {
+    close(client, code, client.room?.paired ? undefined : `refused ${reason}`);
+  }
+
+  // The room ends with the first who leaves; whoever is still in it hears so, then closes.
+  function endRoom(room, why, code = closeCodes.normal) {
+    if (room.ended) return;
+    room.ended = true;
+    rooms.delete(room.code);
+    for (const p of room.players) {
+      p.room = null;
+      close(p, code, 'left');
+    }
+    o.log(`room ${room.code}: ${why}`);
   }
 
   function leaveRoom(client) {
     const room = client.room;
     if (!room) return;
-    client.room = null;
     room.players = room.players.filter((p) => p !== client);
-    if (room.players.length === 0 || room.ended) {
-      rooms.delete(room.code);
-      return;
-    }
-    // The room ends with the first who leaves: the other hears why, then its socket closes.
-    room.ended = true;
-    rooms.delete(room.code);
-    for (const other of room.players) close(other, closeCodes.peerLeft, reasons.peerLeft);
-    o.log(`room ${room.code}: a player left`);
+    client.room = null;
+    endRoom(room, 'a player left');
   }
 
   function join(client, data, isBinary) {
-    const j = readJoin(data, isBinary);
-    if (j.error) {
-      close(client, closeCodes[j.error], j.reason);
+    const j = readJoin(data, isBinary, o.maxJoinBytes);
+    if (j.refused) {
+      refuse(client, j.refused);
       return;
     }
-    if (j.create) {
+    if (j.host) {
       if (rooms.size >= o.maxRooms) {
-        close(client, closeCodes.relayFull, reasons.relayFull);
+        refuse(client, 'too-many-rooms', closeCodes.normal);
         return;
       }
       let code;
       do code = newRoomCode(o.instance); while (rooms.has(code));
-      const room = { code, players: [client], createdAt: o.now(), lastMessageAt: o.now(), waiting: [] };
+      const room = { code, version: j.version, players: [client], paired: false, ended: false, createdAt: o.now(), lastMessageAt: o.now() };
       rooms.set(code, room);
       client.room = room;
-      client.socket.send(said.created(code));
+      client.socket.send(`room ${code}`);
       o.log(`room ${code}: made`);
       return;
     }
     const room = rooms.get(j.code);
     if (!room) {
-      close(client, closeCodes.noRoom, reasons.noRoom);
-      return;
+      refuse(client, 'no-room', closeCodes.normal);
+    } else if (room.players.length >= 2) {
+      refuse(client, 'full', closeCodes.normal);
+    } else if (room.version !== j.version) {
+      refuse(client, 'version', closeCodes.normal);
+    } else {
+      room.players.push(client);
+      room.paired = true;
+      room.lastMessageAt = o.now();
+      client.room = room;
+      for (const p of room.players) p.socket.send('paired');
+      o.log(`room ${room.code}: paired`);
     }
-    if (room.players.length >= 2) {
-      close(client, closeCodes.roomFull, reasons.roomFull);
-      return;
-    }
-    const [host] = room.players;
-    room.players.push(client);
-    room.lastMessageAt = o.now();
-    client.room = room;
-    host.socket.send(said.paired('host'));
-    client.socket.send(said.paired('guest'));
-    for (const { data: d, isBinary: b } of room.waiting) client.socket.send(d, { binary: b });
-    room.waiting = null;
-    o.log(`room ${room.code}: full`);
   }
 
   // A token bucket per connection: burstMessages at once, messagesPerSecond on average.
@@ -218,40 +166,38 @@ export function createRelay(options = {}) {
   }
 
   function receive(client, data, isBinary) {
+    if (client.socket.readyState !== 1) return;
     if (!withinRate(client)) {
-      close(client, closeCodes.policy, reasons.flood);
+      refuse(client, 'flood');
       return;
     }
-    if (client.socket.readyState !== 1) return;
     if (!client.joined) {
       client.joined = true;
       join(client, data, isBinary);
       return;
     }
     const room = client.room;
-    if (!room || room.ended) return;
-    room.lastMessageAt = o.now();
-    const other = room.players.find((p) => p !== client);
-    if (other) {
-      other.socket.send(data, { binary: isBinary });
-    } else if (room.waiting.length < o.maxWaitingMessages) {
-      room.waiting.push({ data, isBinary });
-    } else {
-      close(client, closeCodes.policy, reasons.tooEarly);
+    // A text after the join, or a game message before the pairing, breaks the protocol.
+    if (!room || !room.paired || !isBinary) {
+      refuse(client, 'malformed');
+      return;
     }
+    room.lastMessageAt = o.now();
+    const other = room.players[0] === client ? room.players[1] : room.players[0];
+    other.socket.send(data, { binary: true });
   }
 
   function accept(socket, address) {
     const client = {
-      socket, address, room: null, joined: false, alive: true,
-      connectedAt: o.now(), pingedAt: o.now(), tokens: o.burstMessages, tokensAt: o.now(), closeTimer: null,
+      socket, address, room: null, joined: false, alive: true, closeTimer: null,
+      connectedAt: o.now(), pingedAt: o.now(), tokens: o.burstMessages, tokensAt: o.now(),
     };
     clients.add(client);
     const count = (perAddress.get(address) ?? 0) + 1;
     perAddress.set(address, count);
     socket.on('message', (data, isBinary) => receive(client, data, isBinary));
     socket.on('pong', () => { client.alive = true; });
-    socket.on('error', () => {}); // an oversized or malformed frame: ws closes the socket itself
+    socket.on('error', () => {}); // an oversized or broken frame: ws closes the socket itself
     socket.on('close', () => {
       clearTimeout(client.closeTimer);
       clients.delete(client);
@@ -259,8 +205,8 @@ export function createRelay(options = {}) {
       if (left === 0) perAddress.delete(address); else perAddress.set(address, left);
       leaveRoom(client);
     });
-    if (count > o.maxConnectionsPerAddress) close(client, closeCodes.tooManyConnections, reasons.tooManyConnections);
-    else if (closed) close(client, closeCodes.shutdown, reasons.shutdown);
+    if (count > o.maxConnectionsPerAddress) refuse(client, 'too-many-connections', closeCodes.normal);
+    else if (closed) close(client, closeCodes.goingAway);
   }
 
   // Housekeeping, once a second by itself: rooms that nobody joined or that fell silent
@@ -268,20 +214,11 @@ export function createRelay(options = {}) {
   function sweep() {
     const now = o.now();
     for (const room of rooms.values()) {
-      if (room.players.length < 2 && now - room.createdAt >= o.unfilledRoomMs) {
-        room.ended = true;
-        rooms.delete(room.code);
-        for (const p of room.players) close(p, closeCodes.expired, reasons.expired);
-      } else if (room.players.length === 2 && now - room.lastMessageAt >= o.idleRoomMs) {
-        room.ended = true;
-        rooms.delete(room.code);
-        for (const p of room.players) close(p, closeCodes.idle, reasons.idle);
-      }
+      if (!room.paired && now - room.createdAt >= o.unfilledRoomMs) endRoom(room, 'nobody came');
+      else if (room.paired && now - room.lastMessageAt >= o.idleRoomMs) endRoom(room, 'silent too long');
     }
     for (const client of clients) {
-      if (!client.joined && now - client.connectedAt >= o.joinTimeoutMs) {
-        close(client, closeCodes.badJoin, reasons.joinTimeout);
-      }
+      if (!client.joined && now - client.connectedAt >= o.joinTimeoutMs) refuse(client, 'malformed');
       if (now - client.pingedAt < o.pingIntervalMs) continue;
       if (!client.alive) {
         client.socket.terminate();
@@ -306,7 +243,8 @@ export function createRelay(options = {}) {
     close() {
       closed = true;
       clearInterval(timer);
-      for (const client of clients) close(client, closeCodes.shutdown, reasons.shutdown);
+      for (const room of [...rooms.values()]) endRoom(room, 'the relay stops', closeCodes.goingAway);
+      for (const client of clients) close(client, closeCodes.goingAway);
     },
   };
 }

@@ -4,8 +4,8 @@
 //
 // The relay runs alone in a child process, so it has one core (it is one thread). Worker
 // threads play the rooms: both players of a room in the same worker, so that a message's
-// send and receive times come from one clock. Each player sends 60 messages a second of 16
-// bytes (about a lockstep's input), spread over the frame so that not all rooms send at
+// send and receive times come from one clock. Each player sends 60 messages a second of 19
+// bytes (the size of an input), spread over the frame so that not all rooms send at
 // once. For each number of rooms the script prints the relay's processor use and the
 // latency from send to receive, p50 and p99; the latency includes the loopback and the
 // workers' own event loops, so it is an upper bound of what the relay adds.
@@ -38,24 +38,23 @@ async function runRelay() {
 async function runPlayers() {
   const { WebSocket } = await import('ws');
   const { url, rooms } = workerData;
-  const join = (room) => JSON.stringify({ join: 'sternregen', version: 1, room });
   const open = (ws) => new Promise((resolve, reject) => { ws.once('open', resolve); ws.once('error', reject); });
-  const next = (ws) => new Promise((resolve) => ws.once('message', (data) => resolve(JSON.parse(data))));
+  const next = (ws) => new Promise((resolve) => ws.once('message', (data) => resolve(data.toString())));
   const players = [];
   let latencies = [];
   let measuring = false;
   const onMessage = (data) => {
-    if (measuring && data.length === 16) latencies.push(performance.now() - data.readDoubleLE(0));
+    if (measuring && data.length === 19) latencies.push(performance.now() - data.readDoubleLE(0));
   };
   for (let i = 0; i < rooms; i++) {
     const host = new WebSocket(url, { perMessageDeflate: false });
     await open(host);
-    host.send(join('new'));
-    const { room } = await next(host);
+    host.send('join 1 host');
+    const room = (await next(host)).slice('room '.length);
     const guest = new WebSocket(url, { perMessageDeflate: false });
     await open(guest);
     const paired = Promise.all([next(host), next(guest)]);
-    guest.send(join(room));
+    guest.send(`join 1 guest ${room}`);
     await paired;
     for (const ws of [host, guest]) {
       ws.on('message', onMessage);
@@ -74,7 +73,7 @@ async function runPlayers() {
     }
   });
   parentPort.postMessage({ ready: true });
-  const message = Buffer.alloc(16);
+  const message = Buffer.alloc(19);
   const tick = () => {
     if (!running) return;
     const now = performance.now();

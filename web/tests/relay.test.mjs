@@ -10,10 +10,7 @@ import { WebSocket } from 'ws';
 
 import { serveFolder } from '../serve.mjs';
 
-import {
-  closeCodes, codeAlphabet, codeLength, newRoomCode, normaliseCode, protocolVersion, readJoin,
-  reasons, relayPath, serveRelay,
-} from '../relay.mjs';
+import { closeCodes, codeAlphabet, codeLength, newRoomCode, readJoin, relayPath, serveRelay } from '../relay.mjs';
 
 const clock = { t: 0 };
 const limits = {
@@ -53,7 +50,7 @@ async function connect(options = {}) {
   const waiting = [];
   const push = (item) => (waiting.length ? waiting.shift()(item) : queue.push(item));
   ws.on('message', (data, isBinary) => push({ data: isBinary ? data : data.toString(), isBinary }));
-  ws.on('close', (code, reason) => push({ closed: code, reason: reason.toString() }));
+  ws.on('close', (code) => push({ closed: code }));
   ws.on('error', () => {});
   ws.next = () => (queue.length ? Promise.resolve(queue.shift()) : new Promise((resolve) => waiting.push(resolve)));
   // Every message up to the close, then the close.
@@ -67,113 +64,124 @@ async function connect(options = {}) {
   return ws;
 }
 
-const joinText = (room, version = protocolVersion) => JSON.stringify({ join: 'sternregen', version, room });
-
-async function makeRoom() {
+async function makeRoom(version = 1) {
   const host = await connect();
-  host.send(joinText('new'));
-  const created = JSON.parse((await host.next()).data);
-  assert.equal(created.relay, 'created');
-  return { host, code: created.room };
+  host.send(`join ${version} host`);
+  const said = (await host.next()).data;
+  assert.match(said, new RegExp(`^room [${codeAlphabet}]{${codeLength}}$`));
+  return { host, code: said.slice(5) };
 }
 
 async function pair() {
   const { host, code } = await makeRoom();
   const guest = await connect();
-  guest.send(joinText(code));
-  assert.deepEqual(JSON.parse((await host.next()).data), { relay: 'paired', role: 'host' });
-  assert.deepEqual(JSON.parse((await guest.next()).data), { relay: 'paired', role: 'guest' });
+  guest.send(`join 1 guest ${code}`);
+  assert.deepEqual(await host.next(), { data: 'paired', isBinary: false });
+  assert.deepEqual(await guest.next(), { data: 'paired', isBinary: false });
   return { host, guest, code };
 }
 
-test('room codes avoid look-alike symbols and are read back whatever their case', () => {
-  for (const c of '0O1IL2Z5S6G8B') assert.ok(!codeAlphabet.includes(c), c);
-  const code = newRoomCode();
-  assert.equal(code.length, codeLength);
-  assert.equal(normaliseCode(code.toLowerCase()), code);
-  assert.equal(normaliseCode(` ${code.slice(0, 3)}-${code.slice(3)} `), code);
-  // A relay that is one of several marks its codes with its own symbol.
+// What a refused client hears: the reason, then the close.
+async function refusal(ws) {
+  const said = await ws.next();
+  return [said.data, (await ws.untilClosed()).closed];
+}
+
+test('room codes avoid look-alike symbols, and an instance marks its own', () => {
+  for (const c of '01ILO') assert.ok(!codeAlphabet.includes(c), c);
+  assert.match(newRoomCode(), new RegExp(`^[${codeAlphabet}]{${codeLength}}$`));
+  // A relay that is one of several begins its codes with its own symbol.
   assert.match(newRoomCode('K'), new RegExp(`^K[${codeAlphabet}]{${codeLength - 1}}$`));
-  for (const bad of ['', 'AAAAA', 'AAAAAAA', 'AAAAA0', 'AAAAAO', 42, null]) assert.equal(normaliseCode(bad), null, bad);
 });
 
-test('a join that is not one is refused with its reason', () => {
+test('a join is read, and anything else is malformed', () => {
   const cases = [
-    ['not json', false, 'badJoin'],
-    [JSON.stringify({ join: 'other', version: protocolVersion, room: 'new' }), false, 'badJoin'],
-    [JSON.stringify([1, 2]), false, 'badJoin'],
-    ['null', false, 'badJoin'],
-    [joinText('new'), true, 'badJoin'],
-    [joinText('new', protocolVersion + 1), false, 'version'],
-    [joinText('new', 'x'), false, 'version'],
-    [joinText('AAAAA0'), false, 'noRoom'],
-    [joinText({ code: 'x' }), false, 'noRoom'],
+    ['join 1 host', false, { version: 1, host: true }],
+    ['join 12 guest K7MQ2X', false, { version: 12, code: 'K7MQ2X' }],
+    ['join 1 guest k7mq2x', false, { version: 1, code: 'K7MQ2X' }],
+    ['join 1 guest K7MQ2XK7MQ2XK7MQ', false, { version: 1, code: 'K7MQ2XK7MQ2XK7MQ' }],
+    ['join 1 host', true, { refused: 'malformed' }],
+    ['join 1 host ', false, { refused: 'malformed' }],
+    ['join  1 host', false, { refused: 'malformed' }],
+    ['join x host', false, { refused: 'malformed' }],
+    ['join -1 host', false, { refused: 'malformed' }],
+    ['join 1 guest', false, { refused: 'malformed' }],
+    ['join 1 guest K7M', false, { refused: 'malformed' }],
+    ['join 1 guest K7MQ2XK7MQ2XK7MQ2', false, { refused: 'malformed' }],
+    ['join 1 guest K0MQ2X', false, { refused: 'malformed' }],
+    ['join 1 spectator', false, { refused: 'malformed' }],
+    ['hello', false, { refused: 'malformed' }],
+    ['', false, { refused: 'malformed' }],
+    [`join 1 guest ${'A'.repeat(200)}`, false, { refused: 'malformed' }],
   ];
-  for (const [text, isBinary, error] of cases) {
-    assert.equal(readJoin(Buffer.from(text), isBinary).error, error, text);
-  }
-  assert.match(readJoin(Buffer.from(joinText('new', 7))).reason, new RegExp(`7.*${protocolVersion}`));
-  assert.deepEqual(readJoin(Buffer.from(joinText('new'))), { create: true });
+  for (const [text, isBinary, read] of cases) assert.deepEqual(readJoin(Buffer.from(text), isBinary), read, text);
 });
 
-test('two players meet in a room and each gets the other\'s messages as they were sent', async () => {
+test('two players meet in a room, and each gets the other\'s game messages byte for byte', async () => {
   const { host, guest } = await pair();
   host.send(Buffer.from([1, 2, 3]));
-  host.send('text stays text');
+  host.send(Buffer.alloc(1024, 5)); // the largest message
   guest.send(Buffer.from([9]));
   assert.deepEqual(await guest.next(), { data: Buffer.from([1, 2, 3]), isBinary: true });
-  assert.deepEqual(await guest.next(), { data: 'text stays text', isBinary: false });
+  assert.deepEqual(await guest.next(), { data: Buffer.alloc(1024, 5), isBinary: true });
   assert.deepEqual(await host.next(), { data: Buffer.from([9]), isBinary: true });
-});
-
-test('what the host sends before the guest comes reaches the guest after the pairing', async () => {
-  const { host, code } = await makeRoom();
-  host.send(Buffer.from([7]));
-  const guest = await connect();
-  guest.send(joinText(code.toLowerCase()));
-  assert.equal(JSON.parse((await guest.next()).data).role, 'guest');
-  assert.deepEqual(await guest.next(), { data: Buffer.from([7]), isBinary: true });
 });
 
 test('a third joiner, an unknown room, another version and a full relay are refused with a reason', async () => {
   const { code } = await pair();
+  const { code: newer } = await makeRoom(2);
   const refusals = [
-    [joinText(code), closeCodes.roomFull, reasons.roomFull],
-    [joinText('AAAAAA'), closeCodes.noRoom, reasons.noRoom],
-    [joinText(code, protocolVersion + 1), closeCodes.version, reasons.version(protocolVersion + 1)],
+    [`join 1 guest ${code}`, 'refused full', closeCodes.normal],
+    [`join 1 guest ${code.toLowerCase()}`, 'refused full', closeCodes.normal],
+    ['join 1 guest 2222', 'refused no-room', closeCodes.normal],
+    [`join 1 guest ${newer}`, 'refused version', closeCodes.normal],
+    ['join 1 visitor', 'refused malformed', closeCodes.breach],
   ];
-  for (const [text, code_, reason] of refusals) {
+  for (const [text, said, closed] of refusals) {
     const third = await connect();
     third.send(text);
-    assert.deepEqual(await third.untilClosed(), { closed: code_, reason }, text);
+    assert.deepEqual(await refusal(third), [said, closed], text);
   }
-  // Three more rooms fill the relay; the next is refused.
-  for (let i = 0; i < limits.maxRooms - 1; i++) await makeRoom();
+  // Two more rooms fill the relay; the next is refused.
+  for (let i = 2; i < limits.maxRooms; i++) await makeRoom();
   const late = await connect();
-  late.send(joinText('new'));
-  assert.deepEqual(await late.untilClosed(), { closed: closeCodes.relayFull, reason: reasons.relayFull });
+  late.send('join 1 host');
+  assert.deepEqual(await refusal(late), ['refused too-many-rooms', closeCodes.normal]);
+});
+
+test('a game message before the pairing and a text after the join break the protocol', async () => {
+  const { host } = await makeRoom();
+  host.send(Buffer.from([1]));
+  assert.deepEqual(await refusal(host), ['refused malformed', closeCodes.breach]);
+  // After the pairing a breach closes without a word, and the other player hears that it left.
+  const { host: talker, guest } = await pair();
+  talker.send('join 1 host');
+  assert.deepEqual(await talker.untilClosed(), { closed: closeCodes.breach });
+  assert.deepEqual(await refusal(guest), ['left', closeCodes.normal]);
 });
 
 test('connections past the limit of one address are refused', async () => {
   const all = [];
   for (let i = 0; i < limits.maxConnectionsPerAddress; i++) all.push(await connect());
   const extra = await connect();
-  assert.deepEqual(await extra.next(), { closed: closeCodes.tooManyConnections, reason: reasons.tooManyConnections });
+  assert.deepEqual(await refusal(extra), ['refused too-many-connections', closeCodes.normal]);
   // A place that frees up can be taken again.
   all[0].close();
   await until(() => relay.connections === limits.maxConnectionsPerAddress - 1);
   const again = await connect();
-  again.send(joinText('new'));
-  assert.equal(JSON.parse((await again.next()).data).relay, 'created');
+  again.send('join 1 host');
+  assert.match((await again.next()).data, /^room /);
 });
 
 test('an oversized message closes the socket, and the other player is told', async () => {
   const { host, guest } = await pair();
-  host.send(Buffer.alloc(1024)); // just within the limit
-  assert.equal((await guest.next()).data.length, 1024);
   host.send(Buffer.alloc(1025));
   assert.equal((await host.untilClosed()).closed, closeCodes.tooBig);
-  assert.deepEqual(await guest.next(), { closed: closeCodes.peerLeft, reason: reasons.peerLeft });
+  assert.deepEqual(await refusal(guest), ['left', closeCodes.normal]);
+  // An oversized join too.
+  const big = await connect();
+  big.send(`join 1 guest ${'A'.repeat(1100)}`);
+  assert.equal((await big.untilClosed()).closed, closeCodes.tooBig);
 });
 
 test('a flood closes the socket; a steady sender within the rate is let through', async () => {
@@ -185,9 +193,8 @@ test('a flood closes the socket; a steady sender within the rate is let through'
     for (let i = 0; i < 10; i++) assert.deepEqual((await guest.next()).data, Buffer.from([second, i]));
   }
   for (let i = 0; i < 25; i++) host.send(Buffer.from([i]));
-  const end = await host.untilClosed();
-  assert.deepEqual(end, { closed: closeCodes.policy, reason: reasons.flood });
-  assert.equal((await guest.untilClosed()).closed, closeCodes.peerLeft);
+  assert.equal((await host.untilClosed()).closed, closeCodes.breach);
+  assert.equal((await guest.untilClosed()).closed, closeCodes.normal);
 });
 
 test('a room nobody joins expires, and so does a room that falls silent', async () => {
@@ -197,34 +204,32 @@ test('a room nobody joins expires, and so does a room that falls silent', async 
   const { host: silentHost, guest } = await pair();
   clock.t += 1;
   relay.sweep();
-  assert.deepEqual(await host.untilClosed(), { closed: closeCodes.expired, reason: reasons.expired });
+  assert.deepEqual(await refusal(host), ['left', closeCodes.normal]);
   assert.equal(relay.rooms, 1);
 
   // A message keeps a full room alive; silence for the idle time ends it for both.
   clock.t += limits.idleRoomMs - 1;
-  guest.send('still here');
-  assert.equal((await silentHost.next()).data, 'still here');
+  guest.send(Buffer.from([1]));
+  assert.deepEqual((await silentHost.next()).data, Buffer.from([1]));
   clock.t += limits.idleRoomMs - 1;
   relay.sweep();
   assert.equal(relay.rooms, 1);
   clock.t += 1;
   relay.sweep();
-  for (const ws of [silentHost, guest]) {
-    assert.deepEqual(await ws.untilClosed(), { closed: closeCodes.idle, reason: reasons.idle });
-  }
+  for (const ws of [silentHost, guest]) assert.deepEqual(await refusal(ws), ['left', closeCodes.normal]);
 });
 
 test('a connection that never joins is cut off', async () => {
   const idle = await connect();
   clock.t += limits.joinTimeoutMs;
   relay.sweep();
-  assert.deepEqual(await idle.next(), { closed: closeCodes.badJoin, reason: reasons.joinTimeout });
+  assert.deepEqual(await refusal(idle), ['refused malformed', closeCodes.breach]);
 });
 
 test('a link that answers no ping is dropped, and the other player is told', async () => {
   const { host, code } = await makeRoom();
   const guest = await connect({ autoPong: false });
-  guest.send(joinText(code));
+  guest.send(`join 1 guest ${code}`);
   await host.next();
   await guest.next();
   const pinged = new Promise((resolve) => host.once('ping', resolve));
@@ -233,12 +238,12 @@ test('a link that answers no ping is dropped, and the other player is told', asy
   await pinged;
   // The host's pong goes before this message on its link, so the relay has it when the
   // message arrives at the guest.
-  host.send('after the pong');
-  assert.equal((await guest.next()).data, 'after the pong');
+  host.send(Buffer.from([2]));
+  assert.deepEqual((await guest.next()).data, Buffer.from([2]));
   clock.t += limits.pingIntervalMs;
   relay.sweep();
   assert.equal((await guest.untilClosed()).closed, 1006);
-  assert.deepEqual(await host.next(), { closed: closeCodes.peerLeft, reason: reasons.peerLeft });
+  assert.deepEqual(await refusal(host), ['left', closeCodes.normal]);
 });
 
 test('a player who leaves is reported to the other, and the room is gone', async () => {
@@ -246,11 +251,11 @@ test('a player who leaves is reported to the other, and the room is gone', async
     const players = await pair();
     const stayer = leaver === 'host' ? players.guest : players.host;
     players[leaver].close(1000);
-    assert.deepEqual(await stayer.untilClosed(), { closed: closeCodes.peerLeft, reason: reasons.peerLeft });
+    assert.deepEqual(await refusal(stayer), ['left', closeCodes.normal], leaver);
     await until(() => relay.rooms === 0);
     const late = await connect();
-    late.send(joinText(players.code));
-    assert.equal((await late.untilClosed()).closed, closeCodes.noRoom, leaver);
+    late.send(`join 1 guest ${players.code}`);
+    assert.deepEqual(await refusal(late), ['refused no-room', closeCodes.normal], leaver);
   }
 });
 
@@ -261,9 +266,9 @@ test('the page\'s server carries the relay at its path, and refuses an upgrade e
     const base = `ws://127.0.0.1:${server.address().port}`;
     const host = new WebSocket(`${base}${relayPath}`);
     await new Promise((resolve) => host.once('open', resolve));
-    host.send(joinText('new'));
-    const [created] = await once(host, 'message');
-    assert.equal(JSON.parse(created).relay, 'created');
+    host.send('join 1 host');
+    const [said] = await once(host, 'message');
+    assert.match(said.toString(), /^room /);
     host.terminate();
     const elsewhere = new WebSocket(`${base}/index.html`);
     const [, response] = await once(elsewhere, 'unexpected-response');

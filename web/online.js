@@ -1,17 +1,27 @@
 // The page's online match: the panel "Online-Spiel" and the page's link to the relay on its
 // own server (web/relay.mjs at /relay).
 //
-// "Raum öffnen" loads the page afresh as ?raum=neu: the page makes a room on the relay and
-// shows the link to share, ?raum=CODE, which joins that room when opened (a desktop joins it
-// with --join LINK). The program plays the match through Module.online (web/page_online.cpp):
-// it sends and takes the lockstep's messages as bytes, unread here; the page reads only the
-// relay's own messages (the room made, the pairing) and the reason a link closed.
+// "Raum öffnen" loads the page afresh as ?room=new: the page makes a room on the relay and
+// shows the link to share, ?room=CODE, which joins that room when opened (a desktop joins it
+// with --join LINK). docs/online-protocol.md has the messages: this file sends the join and
+// reads the relay's answers (text frames); the program plays the match through Module.online
+// (web/page_link.cpp), whose game messages (binary frames) pass here unread.
 (function () {
   var panel = document.getElementById('online');
   var params = new URLSearchParams(location.search);
-  var wanted = params.get('raum');
-  var codePattern = /^[ACDEFHJKMNPQRTUVWXY3479]{6}$/;
+  var wanted = params.get('room');
+  var codePattern = /^[23456789ABCDEFGHJKMNPQRSTUVWXYZ]{4,16}$/;
   var protocolVersion = 1;
+  // The relay's refusals in the player's words.
+  var refusals = {
+    'version': 'Der andere Spieler hat eine andere Version des Spiels.',
+    'no-room': 'Diesen Raum gibt es nicht (mehr).',
+    'full': 'In diesem Raum spielen schon zwei.',
+    'malformed': 'Der Server hat die Anmeldung nicht verstanden.',
+    'too-many-rooms': 'Der Server hat gerade keinen Platz für weitere Räume.',
+    'too-many-connections': 'Zu viele Verbindungen von diesem Rechner zum Server.',
+    'flood': 'Zu viele Nachrichten an den Server.',
+  };
 
   function element(tag, text, className) {
     var e = document.createElement(tag);
@@ -35,7 +45,7 @@
 
   function openRoom() {
     var next = new URLSearchParams(location.search);
-    next.set('raum', 'neu');
+    next.set('room', 'new');
     location.search = next.toString();
   }
 
@@ -48,7 +58,7 @@
     var url = new URL(location.href);
     url.search = '';
     url.hash = '';
-    url.searchParams.set('raum', code);
+    url.searchParams.set('room', code);
     return url.href;
   }
 
@@ -84,31 +94,32 @@
     return;
   }
   panel.open = true;
-  var creating = wanted === 'neu';
+  var creating = wanted === 'new';
   var code = creating ? null : wanted.toUpperCase();
   if (!creating && !codePattern.test(code)) {
     showStatus('„' + wanted + '“ ist kein Raum.', true);
     return;
   }
 
-  // The link to the relay. Everything from it is untrusted: a message of its own that is not
-  // what the page waits for closes the link.
+  // The link to the relay. Everything from it is untrusted: a text that is not one the page
+  // waits for closes the link.
   var online = {
     role: creating ? 'host' : 'guest',
     state: 'connecting', // then waiting (for the other player), paired, closed
-    reason: '',
     received: [],
     socket: null,
+    // Both hellos have gone: from then on the page may say that it is hidden.
+    sentAny: false,
+    heardAny: false,
     send: function (bytes) {
       if (online.state !== 'paired') return false;
       online.socket.send(bytes);
+      online.sentAny = true;
       return true;
-    },
-    receive: function () {
-      return online.received.length ? online.received.shift() : null;
     },
     close: function () {
       if (online.socket) online.socket.close(1000);
+      closed('Die Verbindung zum anderen Spieler ist beendet.');
     },
   };
   Module.online = online;
@@ -116,15 +127,17 @@
   function closed(reason) {
     if (online.state === 'closed') return;
     online.state = 'closed';
-    online.reason = reason;
     showStatus(reason, true);
   }
 
-  var address = (location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host +
-    '/relay' + (code ? '?room=' + code : '');
+  function broken(reason) {
+    closed(reason);
+    online.socket.close(1008);
+  }
+
   var socket;
   try {
-    socket = new WebSocket(address);
+    socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/relay');
   } catch (error) {
     closed('Keine Verbindung zum Server: ' + error.message);
     return;
@@ -133,41 +146,47 @@
   socket.binaryType = 'arraybuffer';
   showStatus(creating ? 'Der Raum wird geöffnet …' : 'Trete Raum ' + code + ' bei …');
   socket.addEventListener('open', function () {
-    socket.send(JSON.stringify({ join: 'sternregen', version: protocolVersion, room: creating ? 'new' : code }));
+    socket.send('join ' + protocolVersion + (creating ? ' host' : ' guest ' + code));
   });
   socket.addEventListener('message', function (event) {
-    if (online.state === 'paired') {
-      // A program that takes nothing (not in the match) does not fill the page's memory.
-      if (online.received.length >= 4096) {
-        closed('Das Spiel nimmt die Nachrichten des anderen Spielers nicht an.');
-        socket.close(1008);
-        return;
+    if (typeof event.data !== 'string') {
+      if (online.state !== 'paired') {
+        broken('Der Server hat vor dem anderen Spieler etwas geschickt.');
+      } else if (online.received.length >= 4096) {
+        // A program that takes nothing (not in the match) does not fill the page's memory.
+        broken('Das Spiel nimmt die Nachrichten des anderen Spielers nicht an.');
+      } else {
+        online.received.push(new Uint8Array(event.data));
+        online.heardAny = true;
       }
-      online.received.push(typeof event.data === 'string'
-        ? new TextEncoder().encode(event.data) : new Uint8Array(event.data));
       return;
     }
-    var said = null;
-    try {
-      said = typeof event.data === 'string' ? JSON.parse(event.data) : null;
-    } catch (error) {
-      said = null;
-    }
-    if (said && said.relay === 'created' && creating && online.state === 'connecting' &&
-        codePattern.test(said.room)) {
+    var words = event.data.split(' ');
+    if (words[0] === 'room' && words.length === 2 && creating && online.state === 'connecting' &&
+        codePattern.test(words[1])) {
       online.state = 'waiting';
-      showLink(said.room);
-    } else if (said && said.relay === 'paired' && said.role === online.role) {
+      showLink(words[1]);
+    } else if (event.data === 'paired' && online.state !== 'paired') {
       online.state = 'paired';
       showStatus('Der andere Spieler ist da. Das Spiel läuft.');
+    } else if (event.data === 'left') {
+      closed(online.state === 'paired' ? 'Der andere Spieler hat das Spiel verlassen.'
+        : 'Der Raum ist abgelaufen: niemand ist beigetreten.');
+    } else if (words[0] === 'refused' && words.length === 2 && refusals.hasOwnProperty(words[1])) {
+      closed(refusals[words[1]]);
     } else {
-      closed('Der Server hat etwas Unerwartetes geschickt.');
-      socket.close(1002);
+      broken('Der Server hat etwas Unerwartetes geschickt.');
     }
   });
-  socket.addEventListener('close', function (event) {
-    closed(event.reason || (online.state === 'paired'
-      ? 'Die Verbindung zum anderen Spieler ist abgebrochen.'
-      : 'Keine Verbindung zum Server.'));
+  // A hidden page makes no frames, so it tells the other side at once, rather than falling
+  // silent: the game message hidden (type 6) with 1, and with 0 once it is shown again.
+  document.addEventListener('visibilitychange', function () {
+    if (online.state === 'paired' && online.sentAny && online.heardAny) {
+      socket.send(new Uint8Array([6, document.hidden ? 1 : 0]));
+    }
+  });
+  socket.addEventListener('close', function () {
+    closed(online.state === 'paired' ? 'Die Verbindung zum anderen Spieler ist abgebrochen.'
+      : 'Keine Verbindung zum Server.');
   });
 })();

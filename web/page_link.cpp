@@ -1,0 +1,92 @@
+#include "page_link.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+
+// Module.online (web/online.js) holds the WebSocket and a queue of the game messages that came.
+EM_JS(int, sternregen_online_role, (), {
+    var online = Module.online;
+    return !online ? 0 : online.role === 'host' ? 1 : 2;
+});
+// 0 before the pairing, 1 paired, 2 closed.
+EM_JS(int, sternregen_online_state, (), {
+    var online = Module.online;
+    return !online || online.state === 'closed' ? 2 : online.state === 'paired' ? 1 : 0;
+});
+EM_JS(int, sternregen_online_send, (const char* bytes, int size), {
+    return Module.online.send(HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
+});
+// The size of the next message that came, or -1 for none.
+EM_JS(int, sternregen_online_next_size, (), {
+    var next = Module.online.received[0];
+    return next ? next.length : -1;
+});
+EM_JS(void, sternregen_online_take, (char* into), {
+    HEAPU8.set(Module.online.received.shift(), into);
+});
+EM_JS(void, sternregen_online_close, (), {
+    Module.online.close();
+});
+
+namespace {
+
+bool send(void*, const std::string& bytes) {
+    return sternregen_online_send(bytes.data(), static_cast<int>(bytes.size())) == 1;
+}
+
+// Messages that came before the link closed are still handed out, in order.
+Received receive(void*, std::int32_t waitMs, std::string& bytes) {
+    const double until = emscripten_get_now() + waitMs;
+    for (;;) {
+        const int size = sternregen_online_next_size();
+        if (size >= 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            sternregen_online_take(bytes.data());
+            return Received::message;
+        }
+        if (sternregen_online_state() == 2) {
+            return Received::closed;
+        }
+        if (emscripten_get_now() >= until) {
+            return Received::nothing;
+        }
+        // The page's messages come only while the program gives the browser its turn.
+        emscripten_sleep(1);
+    }
+}
+
+void close(void*) {
+    sternregen_online_close();
+}
+
+} // namespace
+
+PageRole pageRole() {
+    switch (sternregen_online_role()) {
+    case 1:
+        return PageRole::host;
+    case 2:
+        return PageRole::guest;
+    default:
+        return PageRole::none;
+    }
+}
+
+bool waitForPairing() {
+    for (;;) {
+        switch (sternregen_online_state()) {
+        case 1:
+            return true;
+        case 2:
+            return false;
+        default:
+            emscripten_sleep(20);
+        }
+    }
+}
+
+NetLink pageLink() {
+    return NetLink{nullptr, send, receive, close};
+}

@@ -1,5 +1,5 @@
-// The page's online match: the panel "Online-Spiel" and the page's link to the relay on its
-// own server (web/relay.mjs at /relay).
+// The page's online match: the panel "Online-Spiel" (one of the page's panels, panels.js) and
+// the page's link to the relay on its own server (web/relay.mjs at /relay).
 //
 // "Raum öffnen" loads the page afresh as ?room=new: the page makes a room on the relay and
 // shows the link to share, ?room=CODE, which joins that room when opened (a desktop joins it
@@ -37,10 +37,8 @@
     return b;
   }
 
-  // The panel's content below its summary, which stays, so that it keeps its place.
   function show() {
-    panel.replaceChildren.apply(panel, [panel.querySelector('summary')].concat(
-      Array.prototype.slice.call(arguments)));
+    panel.replaceChildren.apply(panel, arguments);
   }
 
   function openRoom() {
@@ -93,7 +91,8 @@
     offer();
     return;
   }
-  panel.open = true;
+  // A page that makes or joins a room shows how that goes from the start.
+  panels.open('online');
   var creating = wanted === 'new';
   var code = creating ? null : wanted.toUpperCase();
   if (!creating && !codePattern.test(code)) {

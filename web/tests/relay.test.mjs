@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { WebSocket } from 'ws';
 
-import { serveFolder } from '../serve.mjs';
+import { serveSite } from '../serve.mjs';
 
 import { closeCodes, codeAlphabet, codeLength, newRoomCode, readJoin, relayPath, serveRelay } from '../relay.mjs';
 
@@ -261,7 +261,7 @@ test('a player who leaves is reported to the other, and the room is gone', async
 
 test('the page\'s server carries the relay at its path, and refuses an upgrade elsewhere', async () => {
   const folder = await mkdtemp(join(tmpdir(), 'sternregen-relay-'));
-  const server = await serveFolder(folder, 0);
+  const server = await serveSite(folder, 0);
   try {
     const base = `ws://127.0.0.1:${server.address().port}`;
     const host = new WebSocket(`${base}${relayPath}`);

@@ -136,7 +136,9 @@
 
   var socket;
   try {
-    socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/relay');
+    // The code in the address too, for a proxy that routes rooms to relays (docs/relay.md).
+    socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host +
+      '/relay' + (code ? '?room=' + code : ''));
   } catch (error) {
     closed('Keine Verbindung zum Server: ' + error.message);
     return;

@@ -43,6 +43,11 @@ set(STERNREGEN_GAME_SOURCES
     replay/recorder.cpp
     replay/replay_file.cpp
     replay/replayer.cpp
+    net/lockstep.cpp
+    net/meeting.cpp
+    net/net_binding.cpp
+    net/net_link.cpp
+    net/wire.cpp
     sdl/pad_reading.cpp
     sdl/sdl_pads.cpp
     sdl/sdl_platform.cpp

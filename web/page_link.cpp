@@ -6,29 +6,26 @@
 #include <string>
 
 // Module.online (web/online.js) holds the WebSocket and a queue of the game messages that came.
+// The JS compares with ==, since clang-format would split ===.
 EM_JS(int, sternregen_online_role, (), {
     var online = Module.online;
-    return !online ? 0 : online.role === 'host' ? 1 : 2;
+    return !online ? 0 : online.role == 'host' ? 1 : 2;
 });
 // 0 before the pairing, 1 paired, 2 closed.
 EM_JS(int, sternregen_online_state, (), {
     var online = Module.online;
-    return !online || online.state === 'closed' ? 2 : online.state === 'paired' ? 1 : 0;
+    return !online || online.state == 'closed' ? 2 : online.state == 'paired' ? 1 : 0;
 });
-EM_JS(int, sternregen_online_send, (const char* bytes, int size), {
-    return Module.online.send(HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
-});
+EM_JS(int, sternregen_online_send, (const char* bytes, int size),
+      { return Module.online.send(HEAPU8.slice(bytes, bytes + size)) ? 1 : 0; });
 // The size of the next message that came, or -1 for none.
 EM_JS(int, sternregen_online_next_size, (), {
     var next = Module.online.received[0];
     return next ? next.length : -1;
 });
-EM_JS(void, sternregen_online_take, (char* into), {
-    HEAPU8.set(Module.online.received.shift(), into);
-});
-EM_JS(void, sternregen_online_close, (), {
-    Module.online.close();
-});
+EM_JS(void, sternregen_online_take, (char* into),
+      { HEAPU8.set(Module.online.received.shift(), into); });
+EM_JS(void, sternregen_online_close, (), { Module.online.close(); });
 
 namespace {
 

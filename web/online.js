@@ -131,7 +131,7 @@
 
   function broken(reason) {
     closed(reason);
-    online.socket.close(1008);
+    online.socket.close();
   }
 
   var socket;

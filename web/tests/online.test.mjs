@@ -68,3 +68,54 @@ test('a link to a room that is not there, or that is no room, says so', async ()
     await context.close();
   }
 });
+
+// A relay of the test's own (Playwright stands in for the page's WebSocket): what the page
+// sends, and what it tells the player of each answer.
+test('each answer of the relay before the pairing is told in German, and garbage closes the link', async () => {
+  const cases = [
+    ['?room=new', ['refused too-many-rooms'], /keinen Platz für weitere Räume/],
+    ['?room=new', ['room K7MQ2X', 'left'], /Der Raum ist abgelaufen: niemand ist beigetreten\./],
+    ['?room=new', ['room K7'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?room=k7mq2x', ['refused version'], /eine andere Version des Spiels/],
+    ['?room=K7MQ2X', ['refused no-room'], /Diesen Raum gibt es nicht \(mehr\)\./],
+    ['?room=K7MQ2X', ['refused full'], /In diesem Raum spielen schon zwei\./],
+    ['?room=K7MQ2X', ['refused malformed'], /die Anmeldung nicht verstanden/],
+    ['?room=K7MQ2X', ['refused too-many-connections'], /Zu viele Verbindungen/],
+    ['?room=K7MQ2X', ['refused flood'], /Zu viele Nachrichten/],
+    ['?room=K7MQ2X', ['refused because'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?room=K7MQ2X', ['room K7MQ2X'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?room=K7MQ2X', [Buffer.from([1, 2])], /vor dem anderen Spieler etwas geschickt/],
+    ['?room=K7MQ2X', ['close'], /Keine Verbindung zum Server\./],
+  ];
+  const context = await session.browser.newContext();
+  try {
+    for (const [search, answers, told] of cases) {
+      const page = await context.newPage();
+      const joins = [];
+      const closes = [];
+      await page.routeWebSocket(/\/relay/, (ws) => {
+        // With a handler of its own, the page's close is completed here.
+        ws.onClose((code) => { closes.push(code); ws.close(); });
+        ws.onMessage((message) => {
+          joins.push([ws.url().replace(/^.*\/relay/, '/relay'), message]);
+          for (const answer of answers) {
+            if (answer === 'close') ws.close({ code: 1000 }); else ws.send(answer);
+          }
+        });
+      });
+      await page.goto(session.address + search);
+      await page.waitForFunction(() => Module.online && Module.online.state === 'closed');
+      const what = `${search} ${answers}`;
+      assert.match(await panelText(page), told, what);
+      const expected = search === '?room=new' ? ['/relay', 'join 1 host'] : ['/relay?room=K7MQ2X', 'join 1 guest K7MQ2X'];
+      assert.deepEqual(joins, [expected], what);
+      if (told.source.includes('Unerwartetes') || told.source.includes('vor dem')) {
+        for (const end = Date.now() + 5000; !closes.length && Date.now() < end;) await page.waitForTimeout(20);
+        assert.ok(closes.length > 0, what);
+      }
+      await page.close();
+    }
+  } finally {
+    await context.close();
+  }
+});

@@ -230,7 +230,7 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const at = args.indexOf('--listen');
   const host = at >= 0 ? args.splice(at, 2)[1] : '127.0.0.1';
   const [folder, port = '8000'] = args;
-  const server = await serveSite(folder, Number(port), host);
+  const server = await serveSite(folder, Number(port), host, { log: (line) => console.error(`relay: ${line}`) });
   const { address, port: bound } = server.address();
   // On every address: the machine's own, which another machine can reach.
   const wildcard = address === '0.0.0.0' || address === '::';

@@ -5,6 +5,7 @@ set(STERNREGEN_GAME_SOURCES
     policy/focus_watch.cpp
     policy/frame_cap.cpp
     policy/gamepad.cpp
+    policy/online_address.cpp
     policy/printable.cpp
     policy/render_path.cpp
     policy/sound_setting.cpp
@@ -35,9 +36,12 @@ set(STERNREGEN_GAME_SOURCES
     shell/command_line.cpp
     shell/game_keeping.cpp
     shell/main_menu.cpp
+    shell/online_match.cpp
+    shell/play_game.cpp
     shell/replay_command.cpp
     shell/sdl_entry.cpp
     replay/digest.cpp
+    replay/drain_coding.cpp
     replay/file_bytes.cpp
     replay/kept_games.cpp
     replay/recorder.cpp
@@ -57,7 +61,8 @@ set(STERNREGEN_GAME_SOURCES
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection and refresh rate, the window's name
 # and icon, the process's end, the standard streams through C++'s iostreams, the watch on
-# the kernel's device folder for new pads, and the screen saver's switch.
+# the kernel's device folder for new pads, the screen saver's switch, and the WebSocket link of
+# an online match.
 set(STERNREGEN_DESKTOP_SOURCES
     desktop/console.cpp
     desktop/display_connection.cpp
@@ -68,6 +73,7 @@ set(STERNREGEN_DESKTOP_SOURCES
     desktop/screen_saver.cpp
     desktop/standard_streams.cpp
     desktop/window_placement_x11.cpp
+    desktop/websocket_link.cpp
     desktop/window_identity.cpp
     sdl/pad_watch.cpp
 )

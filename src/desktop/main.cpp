@@ -3,6 +3,7 @@
 #include "desktop/render_probe.h"
 #include "desktop/screen_saver.h"
 #include "desktop/standard_streams.h"
+#include "desktop/websocket_link.h"
 #include "desktop/window_identity.h"
 #include "desktop/window_placement_x11.h"
 #include "draw/display_mode.h"
@@ -18,6 +19,7 @@
 #include "sdl/termination.h"
 #include "shell/command_line.h"
 #include "shell/game_keeping.h"
+#include "shell/online_match.h"
 #include "shell/replay_command.h"
 #include "shell/sdl_entry.h"
 
@@ -35,6 +37,19 @@ int replayStatus = 0;
 
 void showChosenReplay() {
     replayStatus = showReplay(replayToShow, replayFast);
+}
+
+NetLink onlineLink;
+Role onlineRole = Role::host;
+int onlineStatus = 0;
+
+void playOnlineMeeting() {
+    onlineStatus = playOnline(onlineLink, onlineRole);
+}
+
+void announceHostAddress(const std::string& address) {
+    std::cout << "sternregen: waiting for the other player; give them this address:\n"
+              << address << std::endl;
 }
 } // namespace
 
@@ -62,6 +77,8 @@ int main(int argc, char* argv[]) {
         return 2;
     case CommandLine::Action::printScores:
     case CommandLine::Action::replay:
+    case CommandLine::Action::host:
+    case CommandLine::Action::join:
     case CommandLine::Action::play:
         break;
     }
@@ -127,6 +144,21 @@ int main(int argc, char* argv[]) {
     startKeepingGames(KeepingSetup{commandLine.recordPath,
                                    keepSetting(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
                                    STERNREGEN_VERSION, "desktop"});
+    const bool hosting = commandLine.action == CommandLine::Action::host;
+    if (hosting || commandLine.action == CommandLine::Action::join) {
+        // The other player is found first, in the terminal; the window opens for the match.
+        std::string why;
+        onlineRole = hosting ? Role::host : Role::guest;
+        const bool linked =
+            hosting ? hostOnlineRoom(commandLine.hostPort, announceHostAddress, onlineLink, why)
+                    : joinOnlineRoom(commandLine.joinAddress, onlineLink, why);
+        if (!linked) {
+            std::cerr << "sternregen: " << why << "\n";
+            return 1;
+        }
+        runSdlProgram(playOnlineMeeting);
+        return onlineStatus;
+    }
     runSdlMain(argc, argv);
     return 0;
 }

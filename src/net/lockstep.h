@@ -40,7 +40,7 @@ static_assert(lockstepWindow > 2 * maxInputDelay + 2, "the window holds every fr
 struct Lockstep {
     int inputDelay = 1;
     Role role = Role::host;
-    std::uint32_t frame = 0;          // frames begun: the drains of this match
+    std::uint32_t frame = 0;           // frames begun: the drains of this match
     std::uint32_t lastRemoteFrame = 0; // the latest input from the other side
     std::array<std::uint8_t, lockstepWindow> localButtons{};
     std::array<Input, lockstepWindow> remoteInputs{};

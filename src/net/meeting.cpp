@@ -111,8 +111,8 @@ Hello localHello(Role role, const std::string& dataFolder) {
 std::string helloMismatch(const Hello& mine, const Hello& theirs, std::uint32_t& detail) {
     if (theirs.version != mine.version) {
         detail = 1;
-        return "the other game speaks protocol " + std::to_string(theirs.version) +
-               ", this one " + std::to_string(mine.version);
+        return "the other game speaks protocol " + std::to_string(theirs.version) + ", this one " +
+               std::to_string(mine.version);
     }
     if (theirs.replayFormat != mine.replayFormat) {
         detail = 2;

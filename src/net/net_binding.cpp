@@ -18,6 +18,7 @@ constexpr std::int32_t waitSliceMs = 5;
 struct Net {
     NetBindingSetup setup;
     Platform inner{};
+    BindingLevel level;
     bool planned = false;
     MatchStart plan;
     bool inMatch = false;
@@ -33,7 +34,8 @@ struct Net {
     NetMatchEnd end;
 };
 
-Net net;
+// One per thread, as the installed binding it wraps.
+thread_local Net net;
 
 std::int32_t nowMs() {
     return net.inner.readClockMs();
@@ -287,11 +289,11 @@ void startNetBinding(const NetBindingSetup& setup) {
     wrapped.frameDone = netFrameDone;
     wrapped.gameBegins = netGameBegins;
     wrapped.gameEnds = netGameEnds;
-    installPlatform(wrapped);
+    net.level = pushBinding(wrapped);
 }
 
 void stopNetBinding() {
-    installPlatform(net.inner);
+    popBinding(net.level);
     net = Net{};
 }
 
@@ -318,7 +320,7 @@ std::string matchEndNotice(const NetMatchEnd& end) {
         return "Die beiden Spiele sind auseinandergelaufen (Bild " + std::to_string(end.frame) +
                ").";
     case MatchEndCause::protocolError:
-        return "Vom anderen Spieler kam Ungültiges.";
+        return "Vom anderen Spieler kam eine falsche Nachricht.";
     }
     return "";
 }

@@ -18,8 +18,9 @@ struct NetBindingSetup {
     void (*showNotice)(const char* text) = nullptr;
 };
 
+// Pushed over the bindings in force, for a whole meeting: its matches and what lies between.
 void startNetBinding(const NetBindingSetup& setup);
-// Puts the wrapped binding back.
+// Pops it again.
 void stopNetBinding();
 
 // The next match game to begin is this one.

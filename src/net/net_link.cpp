@@ -17,6 +17,8 @@ Received receiveMessage(const NetLink& link, std::int32_t waitMs, Message& messa
         if (refusal.empty()) {
             refusal = "a message of " + std::to_string(bytes.size()) + " bytes";
         }
+        const std::uint32_t type = bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes[0]);
+        sendMessage(link, byeMessage(ByeReason::protocolError, type));
         link.close(link.state);
         return Received::closed;
     }

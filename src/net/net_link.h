@@ -22,7 +22,7 @@ struct NetLink {
 
 bool sendMessage(const NetLink& link, const Message& message);
 
-// The next message, read and checked: message, nothing or closed; a message that breaks the
-// protocol is closed with the reason in refusal.
+// The next message, read and checked: message, nothing or closed. A message that breaks the
+// protocol closes the link, after a bye that tells the other side, with the reason in refusal.
 Received receiveMessage(const NetLink& link, std::int32_t waitMs, Message& message,
                         std::string& refusal);

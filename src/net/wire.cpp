@@ -134,8 +134,7 @@ bool decodeMessage(const std::uint8_t* bytes, std::size_t size, Message& message
         if (read.start.match == 0 || read.start.inputDelay < 1 ||
             read.start.inputDelay > maxInputDelay) {
             return refuse(reason, "a start with match " + std::to_string(read.start.match) +
-                                      " and input delay " +
-                                      std::to_string(read.start.inputDelay));
+                                      " and input delay " + std::to_string(read.start.inputDelay));
         }
         break;
     case MessageType::input:

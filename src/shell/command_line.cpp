@@ -1,7 +1,19 @@
 #include "shell/command_line.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// 0 (any free port) to 65535, in digits alone.
+bool isPort(const char* text) {
+    const std::size_t length = std::strlen(text);
+    return length >= 1 && length <= 5 && std::strspn(text, "0123456789") == length &&
+           std::atoi(text) <= 65535;
+}
+
+} // namespace
 
 CommandLine parseCommandLine(int argc, const char* const argv[]) {
     CommandLine result;
@@ -10,8 +22,9 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
     bool scores = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        const bool takesValue =
-            std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0;
+        const bool takesValue = std::strcmp(argument, "--record") == 0 ||
+                                std::strcmp(argument, "--replay") == 0 ||
+                                std::strcmp(argument, "--join") == 0;
         if (takesValue && (i + 1 == argc || argv[i + 1][0] == '\0')) {
             result.misuse = std::string(argument) + " needs a value";
             i += i + 1 < argc ? 1 : 0;
@@ -19,6 +32,14 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
             result.recordPath = argv[++i];
         } else if (std::strcmp(argument, "--replay") == 0) {
             result.replayWhat = argv[++i];
+        } else if (std::strcmp(argument, "--join") == 0) {
+            result.joinAddress = argv[++i];
+        } else if (std::strcmp(argument, "--host") == 0) {
+            result.host = true;
+            // The port is optional: a number right after it.
+            if (i + 1 < argc && isPort(argv[i + 1])) {
+                result.hostPort = std::atoi(argv[++i]);
+            }
         } else if (std::strcmp(argument, "--fast") == 0) {
             result.fast = true;
         } else if (std::strcmp(argument, "--scores") == 0) {
@@ -44,8 +65,17 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
         result.action = CommandLine::Action::misuse;
     } else if (scores) {
         result.action = CommandLine::Action::printScores;
+    } else if ((result.host ? 1 : 0) + (result.joinAddress.empty() ? 0 : 1) +
+                   (result.replayWhat.empty() ? 0 : 1) >
+               1) {
+        result.action = CommandLine::Action::misuse;
+        result.misuse = "--host, --join and --replay go one at a time";
     } else if (!result.replayWhat.empty()) {
         result.action = CommandLine::Action::replay;
+    } else if (result.host) {
+        result.action = CommandLine::Action::host;
+    } else if (!result.joinAddress.empty()) {
+        result.action = CommandLine::Action::join;
     } else if (result.fast) {
         result.action = CommandLine::Action::misuse;
         result.misuse = "--fast goes with --replay";
@@ -71,6 +101,11 @@ const char* const usageText =
     "      --fast        with --replay: as fast as it goes, then print the frames,\n"
     "                    the time and the frames a second\n"
     "      --scores      print the best games and the last matches kept, and exit\n"
+    "      --host [PORT] wait for another player on PORT (default 47500) and play\n"
+    "                    a match with them; prints the address to give them\n"
+    "      --join ADDRESS\n"
+    "                    play a match with the player at ADDRESS: what --host\n"
+    "                    printed, or the link of a room on the page's server\n"
     "  -h, --help        display this help and exit\n"
     "  -V, --version     output version information and exit\n"
     "Other arguments are named on standard error and ignored.\n"

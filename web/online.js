@@ -167,9 +167,17 @@
         codePattern.test(words[1])) {
       online.state = 'waiting';
       showLink(words[1]);
+      // Until the match shows, the picture's notice says what the page waits for.
+      if (document.body.dataset.state === 'loading') {
+        document.getElementById('notice-title').textContent = 'Warte auf den anderen Spieler …';
+      }
     } else if (event.data === 'paired' && online.state !== 'paired') {
       online.state = 'paired';
       showStatus('Der andere Spieler ist da. Das Spiel läuft.');
+      // A room is met once: loaded afresh after the meeting, the page is the plain game again.
+      var plain = new URL(location.href);
+      plain.searchParams.delete('room');
+      history.replaceState(history.state, '', plain.href);
     } else if (event.data === 'left') {
       closed(online.state === 'paired' ? 'Der andere Spieler hat das Spiel verlassen.'
         : 'Der Raum ist abgelaufen: niemand ist beigetreten.');

@@ -160,7 +160,12 @@
       output.push(text);
       console.log(text);
     },
-    printErr: function (text) { console.error(text); },
+    printErr: function (text) {
+      console.error(text);
+      // The program's own lines (the reason an online meeting could not begin) show on the
+      // page too when it stops.
+      if (text.indexOf('sternregen: ') === 0) output.push(text);
+    },
     onFrameShown: function () {
       Module.onFrameShown = null;
       linesBeforeFirstFrame = output.length;

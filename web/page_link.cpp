@@ -1,5 +1,8 @@
 #include "page_link.h"
 
+#include "shell/online_match.h"
+#include "shell/sdl_entry.h"
+
 #include <emscripten.h>
 
 #include <cstdint>
@@ -58,19 +61,7 @@ void close(void*) {
     sternregen_online_close();
 }
 
-} // namespace
-
-PageRole pageRole() {
-    switch (sternregen_online_role()) {
-    case 1:
-        return PageRole::host;
-    case 2:
-        return PageRole::guest;
-    default:
-        return PageRole::none;
-    }
-}
-
+// Until the other player comes (or the link closes first, and the page's panel says why).
 bool waitForPairing() {
     for (;;) {
         switch (sternregen_online_state()) {
@@ -82,6 +73,30 @@ bool waitForPairing() {
             emscripten_sleep(20);
         }
     }
+}
+
+Role role = Role::host;
+int meetingStatus = 0;
+
+void playMeeting() {
+    meetingStatus = playOnline(pageLink(), role);
+}
+
+} // namespace
+
+bool playPageOnline(int& status) {
+    const int asked = sternregen_online_role();
+    if (asked == 0) {
+        return false;
+    }
+    if (!waitForPairing()) {
+        status = 1;
+        return true;
+    }
+    role = asked == 1 ? Role::host : Role::guest;
+    runSdlProgram(playMeeting);
+    status = meetingStatus;
+    return true;
 }
 
 NetLink pageLink() {

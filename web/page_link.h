@@ -6,14 +6,10 @@
 // the page's own server, after its join. The page's JS makes or joins the room and reads the
 // relay's own messages; this link carries the game messages whole, both ways.
 
-enum class PageRole { none, host, guest };
-
-// What the page's address asked for: a room to make (host), one to join (guest), or none.
-PageRole pageRole();
-
-// Waits, yielding to the page, until the other player is in the room; false once the link
-// closed first (the page shows why).
-bool waitForPairing();
+// When the page's address makes or joins a room (?room=new or ?room=CODE): waits, yielding
+// to the page, for the other player, then plays the online meeting through the page's link,
+// and gives true with the program's status. False at once for a page without a room.
+bool playPageOnline(int& status);
 
 // The link to hand to the net binding. Its receive yields to the page while it waits.
 NetLink pageLink();

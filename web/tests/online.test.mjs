@@ -1,10 +1,12 @@
 // The page's side of an online match: the panel makes a room on the page's own server and
-// shows the link, the link joins the room, and what the relay says reaches the player in
-// German. Build the page first (web/build.sh).
+// shows the link, the link joins the room, two pages play one match through the relay, and
+// what the relay says reaches the player in German. Build the page first (web/build.sh).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { join } from 'node:path';
 
-import { useBrowser } from './harness.mjs';
+import { holdUntil, root, useBrowser, waitForShot } from './harness.mjs';
+import { canvasShot, loadImage, redPixels, spriteColumns, twoPlayerHud } from './screen.mjs';
 
 const session = useBrowser();
 
@@ -115,6 +117,104 @@ test('each answer of the relay before the pairing is told in German, and garbage
       }
       await page.close();
     }
+  } finally {
+    await context.close();
+  }
+});
+
+// The page told that it is hidden or shown (headless Chromium always reports it visible).
+function hideablePage() {
+  window.pageHidden = false;
+  Object.defineProperty(Document.prototype, 'hidden', { get: () => window.pageHidden });
+  Object.defineProperty(Document.prototype, 'visibilityState', {
+    get: () => (window.pageHidden ? 'hidden' : 'visible'),
+  });
+  window.setPageHidden = (hidden) => {
+    window.pageHidden = hidden;
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+}
+
+// "Pause" over the middle of the picture.
+const pauseShown = (shot) => twoPlayerHud(shot) && redPixels(shot, 450, 350, 200, 40) > 50;
+
+// The streams of the one match the page kept (everything from the first stream on: the
+// header's date and build may differ between two machines).
+async function keptMatch(page) {
+  const text = await page.evaluate(() => {
+    const folder = '/state/sternregen';
+    const names = FS.readdir(folder).filter((n) => /^match.*\.replay$/.test(n));
+    if (names.length !== 1) return `kept: ${names.join(', ')}`;
+    let bytes = '';
+    FS.readFile(`${folder}/${names[0]}`).forEach((b) => { bytes += String.fromCharCode(b); });
+    return bytes;
+  });
+  const at = text.indexOf('\nstream ');
+  assert.ok(at > 0, text.slice(0, 200));
+  return { result: /\nresult ([^\n]*)/.exec(text)?.[1], streams: text.slice(at, text.lastIndexOf('\ncheck ')) };
+}
+
+test('two pages play one match through the relay: each steers its ship, a pause and a hidden page hold both, Escape ends both', async () => {
+  const sprites = { Ship: await loadImage(join(root, 'data', 'Ship.bmp')), Ship2: await loadImage(join(root, 'data', 'Ship2.bmp')) };
+  // The canvas at its own size, so that screenshots read its pixels.
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  await context.addInitScript(hideablePage);
+  try {
+    const host = await openPage(context, '?room=new');
+    const link = await host.locator('#online-link').inputValue();
+    const guest = await openPage(context, link.slice(session.address.length));
+    const pages = [host, guest];
+    for (const page of pages) {
+      await page.evaluate(() => panels.close());
+      await waitForShot(page, 'the match', twoPlayerHud, 20000);
+    }
+    assert.equal(await guest.evaluate(() => location.search), '', 'the link stays in the address');
+
+    // The host steers ship 1 with the arrows, the guest ship 2 with A, S, D, W, apart.
+    await host.keyboard.down('ArrowLeft');
+    await guest.keyboard.down('d');
+    await host.waitForTimeout(600);
+    await host.keyboard.up('ArrowLeft');
+    await guest.keyboard.up('d');
+    // P on one side pauses both in the same frame: the same picture on both. (Keys are held
+    // until they show: a page's frames wait for the other page's, and a tap shorter than the
+    // wait would fall between two frames.)
+    await holdUntil(host, 'p', 'the pause', pauseShown);
+    const paused = [];
+    for (const page of pages) paused.push((await waitForShot(page, 'the pause', pauseShown, 5000)).shot);
+    assert.ok(paused[0].rgb.equals(paused[1].rgb), 'the two pages paused in different frames');
+    const [ship1] = spriteColumns(paused[0], sprites.Ship, 700);
+    const [ship2] = spriteColumns(paused[0], sprites.Ship2, 700);
+    assert.ok(ship1 < 430 && ship2 > 630, `ship 1 at ${ship1}, ship 2 at ${ship2}`);
+
+    // P on the other side resumes. Then the guest's page is hidden for longer than the 3 s
+    // that silence would be allowed: it said so, so the host waits; shown again, both stand
+    // paused by the lost focus, in the same frame.
+    await holdUntil(guest, 'p', 'the match going on', (shot) => !pauseShown(shot));
+    await waitForShot(host, 'the match going on', (shot) => !pauseShown(shot), 5000);
+    await guest.evaluate(() => window.setPageHidden(true));
+    await host.waitForTimeout(4000);
+    // The host's picture stands with the notice that it waits (below the middle).
+    assert.ok(redPixels(await canvasShot(host), 250, 444, 524, 30) > 100, 'no notice that the host waits');
+    await guest.evaluate(() => window.setPageHidden(false));
+    const shots = [];
+    for (const page of pages) shots.push((await waitForShot(page, 'the pause of the lost focus', pauseShown, 5000)).shot);
+    assert.ok(shots[0].rgb.equals(shots[1].rgb), 'after the hidden page the two stand in different frames');
+
+    // Escape on one side ends the match on both; both keep the same match.
+    await holdUntil(guest, 'p', 'the match going on', (shot) => !pauseShown(shot));
+    const afterMatch = (shot) => !twoPlayerHud(shot);
+    await holdUntil(guest, 'Escape', 'the screen after the match', afterMatch, 10000);
+    await waitForShot(host, 'the screen after the match', afterMatch, 10000);
+    for (const page of pages) {
+      await page.keyboard.down('3');
+      await page.waitForFunction(() => document.body.dataset.state === 'ended');
+      await page.keyboard.up('3');
+    }
+    const [hostMatch, guestMatch] = await Promise.all(pages.map(keptMatch));
+    assert.equal(hostMatch.result, guestMatch.result);
+    assert.ok(hostMatch.streams === guestMatch.streams, 'the two pages kept different matches');
+    for (const page of pages) assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
   }

@@ -95,6 +95,7 @@ export function createRelay(options = {}) {
 
   // Before the pairing a refusal says why; after it, a breach just closes.
   function refuse(client, reason, code = closeCodes.breach) {
+    o.log(`${client.address}${client.room ? ` in room ${client.room.code}` : ''}: refused ${reason}`);
     close(client, code, client.room?.paired ? undefined : `refused ${reason}`);
   }
 

@@ -173,7 +173,8 @@
       }
     } else if (event.data === 'paired' && online.state !== 'paired') {
       online.state = 'paired';
-      showStatus('Der andere Spieler ist da. Das Spiel läuft.');
+      showStatus('Der andere Spieler ist da. Du steuerst Schiff ' + (creating ? '1' : '2') +
+        ' mit den Pfeiltasten, mit W, A, S, D oder mit einem Pad.');
       // A room is met once: loaded afresh after the meeting, the page is the plain game again.
       var plain = new URL(location.href);
       plain.searchParams.delete('room');

@@ -33,9 +33,9 @@ test('"Raum öffnen" makes a room and shows its link; the link joins it', async 
     assert.match(await panelText(host), /sternregen --join http/);
 
     const guest = await openPage(context, link.slice(session.address.length));
-    for (const page of [host, guest]) {
+    for (const [page, ship] of [[host, 1], [guest, 2]]) {
       await page.waitForFunction(() => Module.online.state === 'paired');
-      assert.match(await panelText(page), /Der andere Spieler ist da/);
+      assert.match(await panelText(page), new RegExp(`Der andere Spieler ist da\\. Du steuerst Schiff ${ship} `));
     }
 
     // A third player is told that the room is full.

@@ -16,7 +16,7 @@
   var restart = document.getElementById('restart');
   var backToGame = document.getElementById('back-to-game');
   // A replay the address names (replays.js): its end and its failures lead back to the game.
-  var showsReplay = new URLSearchParams(location.search).has('replay');
+  var showsReplay = !!new URLSearchParams(location.search).get('replay');
   var fullScreen = document.getElementById('fullscreen');
 
   // What the program wrote to standard output, and how much of it came before its first frame.

@@ -1,9 +1,8 @@
 // The page around the program: it loads the program and shows how far the download is, says
 // on the page why the program could not start or had to stop (the console keeps the details),
 // offers a new start after the end or a failure (after a replay, the way back to the game),
-// smooths the picture shown below 1:1, keeps the
-// line of keys in step with what is on screen, switches full screen, keeps the screen awake
-// while the program runs, and has the page's files kept for a visit offline (sw.js). The
+// smooths the picture shown below 1:1, keeps the line of keys in step with what is on screen,
+// switches full screen, keeps the screen awake while the program runs, and has the page's files kept for a visit offline (sw.js). The
 // states are on the body as data-state: loading, running, ended, failed.
 (function () {
   var body = document.body;
@@ -19,9 +18,11 @@
   var showsReplay = !!new URLSearchParams(location.search).get('replay');
   var fullScreen = document.getElementById('fullscreen');
 
-  // What the program wrote to standard output, and how much of it came before its first frame.
+  // What the program wrote to standard output, and how much of it came before its first frame;
+  // the last lines it wrote to standard error.
   var output = [];
   var errors = [];
+  var errorsKept = 50;
   var linesBeforeFirstFrame = null;
 
   // The picture is smooth where it is shown smaller than 1:1.
@@ -195,6 +196,7 @@
     },
     printErr: function (text) {
       errors.push(text);
+      if (errors.length > errorsKept) errors.shift();
       console.error(text);
     },
     onFrameShown: function () {

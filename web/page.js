@@ -2,8 +2,9 @@
 // on the page why the program could not start or had to stop (the console keeps the details),
 // offers a new start after the end or a failure (after a replay, the way back to the game),
 // smooths the picture shown below 1:1, keeps the line of keys in step with what is on screen,
-// switches full screen, keeps the screen awake while the program runs, and has the page's files kept for a visit offline (sw.js). The
-// states are on the body as data-state: loading, running, ended, failed.
+// switches full screen, keeps the screen awake while the program runs, and has the page's files
+// kept for a visit offline (sw.js). The states are on the body as data-state: loading, running,
+// ended, failed.
 (function () {
   var body = document.body;
   var canvas = document.getElementById('screen');

@@ -181,7 +181,8 @@
       clearTimeout(timer);
       // A server that cannot be reached and one that does not let this page read its file
       // (CORS) look the same from here.
-      throw new Error(why || 'Der Server ist nicht erreichbar oder gibt die Datei dieser Seite nicht frei (CORS).');
+      throw new Error(why ||
+        'Der Server ist nicht erreichbar oder gibt die Datei dieser Seite nicht frei (CORS).');
     });
   }
 
@@ -196,7 +197,8 @@
     if (wanted === 'dropped') {
       var dropped = sessionStorage.getItem(droppedKey);
       if (dropped === null) {
-        Module.replayRefused('Die abgelegte Datei ist nicht mehr da. Ziehe sie noch einmal auf die Seite.');
+        Module.replayRefused(
+          'Die abgelegte Datei ist nicht mehr da. Ziehe sie noch einmal auf die Seite.');
         return;
       }
       FS.writeFile(path, asBytes(dropped));

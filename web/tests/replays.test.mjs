@@ -160,6 +160,7 @@ test('a replay that cannot play says why on the page, in time, with the way back
   for (const { what, body, address, reason, clock } of cases) {
     await t.test(what, async () => {
       const context = await session.browser.newContext(shownAtItsSize);
+      // Opened here, not by openPage: the page's clock is taken over before it loads.
       const page = await context.newPage();
       if (clock) await page.clock.install();
       if (body) await page.route('**/link.replay', (route) => route.fulfill({ body }));

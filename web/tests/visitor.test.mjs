@@ -512,10 +512,7 @@ test('a deploy while the worker installs: the next visits run one build whole', 
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   servers.push(server);
   const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  const page = await openPage(context, `http://127.0.0.1:${server.address().port}/`);
   await waitForShot(page, 'the menu', menuShown, 20000);
   // The first build's worker finds a file of the next one and keeps nothing.
   for (const end = Date.now() + 10000; cssRequests < 2; await page.waitForTimeout(50)) {

@@ -8,7 +8,8 @@ set(STERNREGEN_GAME_SOURCES
     policy/online_address.cpp
     policy/printable.cpp
     policy/render_path.cpp
-    policy/sound_setting.cpp
+    policy/ship_keys.cpp
+    policy/switch_setting.cpp
     policy/toggle_keys.cpp
     policy/video_driver_accepted.cpp
     policy/window_placement.cpp

@@ -1,7 +1,7 @@
 #include "browser_platform.h"
 #include "page_link.h"
 #include "page_replays.h"
-#include "policy/sound_setting.h"
+#include "policy/switch_setting.h"
 #include "sdl/sound.h"
 #include "shell/sdl_entry.h"
 
@@ -12,8 +12,9 @@
 // The page's entry: the same start as on the desktop, with the browser's clock, pauses, flip,
 // pads and mute button; a page whose address makes or joins a room plays online instead.
 int main(int argc, char* argv[]) {
-    installPlatform(browserPlatform());
-    openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
+    installPlatform(browserPlatform(pageReplayFast()));
+    openSound(onUnlessZero(std::getenv("STERNREGEN_SOUND")));
+    listKeptGames();
     int status = 0;
     if (!showPageReplay(status)) {
         keepPageGames();

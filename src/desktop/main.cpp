@@ -11,7 +11,7 @@
 #include "policy/compat_setting.h"
 #include "policy/frame_cap.h"
 #include "policy/printable.h"
-#include "policy/sound_setting.h"
+#include "policy/switch_setting.h"
 #include "replay/kept_games.h"
 #include "sdl/pad_watch.h"
 #include "sdl/sdl_platform.h"
@@ -28,29 +28,12 @@
 #include <iostream>
 
 namespace {
-// How much of an ignored argument is shown back.
-constexpr std::size_t shownArgumentChars = 40;
-
-Replay replayToShow;
-bool replayFast = false;
-int replayStatus = 0;
-
-void showChosenReplay() {
-    replayStatus = showReplay(replayToShow, replayFast);
-}
-
-NetLink onlineLink;
-Role onlineRole = Role::host;
-int onlineStatus = 0;
-
-void playOnlineMeeting() {
-    onlineStatus = playOnline(onlineLink, onlineRole);
-}
 
 void announceHostAddress(const std::string& address) {
     std::cout << "sternregen: waiting for the other player; give them this address:\n"
               << address << std::endl;
 }
+
 } // namespace
 
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
@@ -63,12 +46,12 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
     const CommandLine commandLine = parseCommandLine(argc, argv);
     for (const std::string& argument : commandLine.ignored) {
-        std::cerr << "sternregen: ignoring the argument \""
-                  << printableExcerpt(argument.c_str(), shownArgumentChars) << "\"\n";
+        std::cerr << "sternregen: ignoring the argument \"" << shownValue(argument.c_str())
+                  << "\"\n";
     }
     switch (commandLine.action) {
     case CommandLine::Action::printHelp:
-        return writeInformation(usageText);
+        return writeInformation(usageText());
     case CommandLine::Action::printVersion:
         return writeInformation(
             (std::string("sternregen " STERNREGEN_VERSION "\n") + versionNotice).c_str());
@@ -92,6 +75,7 @@ int main(int argc, char* argv[]) {
     }
     const bool replay = commandLine.action == CommandLine::Action::replay;
     // A replay that cannot be played is refused before anything is shown.
+    Replay replayToShow;
     if (replay && !loadReplay(commandLine.replayWhat, keptFolder, replayToShow)) {
         return 1;
     }
@@ -110,7 +94,11 @@ int main(int argc, char* argv[]) {
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
     // it, would make the game too fast: the flip holds frames back to this rate. Without a cap
     // the display still paces the game, unless the player turned the flip's wait off too.
-    parts.maxFps = fast ? 0 : maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"));
+    std::string maxFpsWarning;
+    parts.maxFps = fast ? 0 : maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"), maxFpsWarning);
+    if (!maxFpsWarning.empty()) {
+        std::cerr << maxFpsWarning << "\n";
+    }
     if (parts.maxFps == 0 && compatSettingOn(std::getenv("SDL12COMPAT_SYNC_TO_VBLANK"))) {
         parts.refreshHz = displayRefreshHz;
     }
@@ -135,29 +123,26 @@ int main(int argc, char* argv[]) {
     guardDisplayConnection();
     nameWindow();
     // Loaded once before anything is shown, so that no effect ever waits for its file.
-    openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
+    openSound(onUnlessZero(std::getenv("STERNREGEN_SOUND")));
     if (replay) {
-        replayFast = commandLine.fast;
-        runSdlProgram(showChosenReplay);
-        return replayStatus;
+        return showReplay(replayToShow, commandLine.fast);
     }
     startKeepingGames(KeepingSetup{commandLine.recordPath,
-                                   keepSetting(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
+                                   onUnlessZero(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
                                    STERNREGEN_VERSION, "desktop"});
     const bool hosting = commandLine.action == CommandLine::Action::host;
     if (hosting || commandLine.action == CommandLine::Action::join) {
         // The other player is found first, in the terminal; the window opens for the match.
         std::string why;
-        onlineRole = hosting ? Role::host : Role::guest;
+        NetLink link;
         const bool linked =
-            hosting ? hostOnlineRoom(commandLine.hostPort, announceHostAddress, onlineLink, why)
-                    : joinOnlineRoom(commandLine.joinAddress, onlineLink, why);
+            hosting ? hostOnlineRoom(commandLine.hostPort, announceHostAddress, link, why)
+                    : joinOnlineRoom(commandLine.joinAddress, link, why);
         if (!linked) {
             std::cerr << "sternregen: " << why << "\n";
             return 1;
         }
-        runSdlProgram(playOnlineMeeting);
-        return onlineStatus;
+        return playOnline(link, hosting ? Role::host : Role::guest);
     }
     runSdlMain(argc, argv);
     return 0;

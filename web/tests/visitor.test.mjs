@@ -4,12 +4,14 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { createHash } from 'node:crypto';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { serveFolder } from '../serve.mjs';
-import { holdUntil, root, settledLayout, site, useBrowser, waitForShot } from './harness.mjs';
+import { serveFolder, siteHandler } from '../serve.mjs';
+import { holdUntil, openPage, root, settledLayout, site, useBrowser, waitForShot } from './harness.mjs';
 import {
   canvasShot, countdown, countdownBox, menuShown, redPixels, singlePlayerHud, twoPlayerHud,
 } from './screen.mjs';
@@ -42,21 +44,19 @@ async function serveChangedCopy(change) {
 
 // A page that records, for every key press, whether something took the browser's default
 // from it (read after every listener of the page has run), and its console's lines.
-async function openPage(address, { viewport = { width: 1024, height: 900 }, hasTouch = false, initScript } = {}) {
-  const page = await session.browser.newPage({ viewport, hasTouch });
-  page.errors = [];
-  page.consoleLines = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  page.on('console', (message) => page.consoleLines.push(`${message.type()}: ${message.text()}`));
-  await page.addInitScript(() => {
+function openWatchedPage(address, { viewport = { width: 1024, height: 900 }, hasTouch = false, initScript } = {}) {
+  const recordKeyTaken = () => {
     window.addEventListener('keydown', (event) => {
       window.lastKeyTaken = event.defaultPrevented;
     });
+  };
+  return openPage(session.browser, address, {
+    pageOptions: { viewport, hasTouch }, initScripts: [recordKeyTaken, initScript],
   });
-  if (initScript) await page.addInitScript(initScript);
-  await page.goto(address);
-  return page;
 }
+
+// The console's lines, each after its type ("log: ...").
+const consoleLines = (page) => page.console.map((message) => `${message.type}: ${message.text}`);
 
 
 const startSingle = (page) =>
@@ -97,7 +97,7 @@ async function keysTaken(page, keys) {
 const none = (keys) => Object.fromEntries(keys.map((key) => [key, false]));
 
 test('the page takes only the game\'s keys', async (t) => {
-  const page = await openPage(await serve(site));
+  const page = await openWatchedPage(await serve(site));
   await waitForShot(page, 'the menu', menuShown, 20000);
 
   await t.test('in the menu the game keys are taken, the browser\'s are not', async () => {
@@ -123,7 +123,7 @@ test('the page takes only the game\'s keys', async (t) => {
 });
 
 test('after key 3 the page says the game has ended and starts it again', async (t) => {
-  const page = await openPage(await serve(site), {
+  const page = await openWatchedPage(await serve(site), {
     initScript: () => {
       // Which of the canvases that the program reads back were made for reading back.
       window.readBacks = { fast: 0, slow: 0 };
@@ -157,8 +157,8 @@ test('after key 3 the page says the game has ended and starts it again', async (
   });
 
   await t.test('no warning of the page\'s own making, and every read-back canvas is made for it', async () => {
-    assert.deepEqual(page.consoleLines.filter((line) => !line.startsWith('log: ')), []);
-    assert.deepEqual(page.consoleLines.filter((line) => /SDL_Quit/.test(line)), []);
+    assert.deepEqual(consoleLines(page).filter((line) => !line.startsWith('log: ')), []);
+    assert.deepEqual(consoleLines(page).filter((line) => /SDL_Quit/.test(line)), []);
     const { fast, slow } = await page.evaluate(() => window.readBacks);
     assert.ok(fast > 0 && slow === 0, `${fast} read-backs made for it, ${slow} not`);
   });
@@ -183,7 +183,7 @@ test('after key 3 the page says the game has ended and starts it again', async (
 });
 
 test('while the page is hidden the match stands still and goes on where it stopped', async () => {
-  const page = await openPage(await serve(site), { initScript: hideablePage });
+  const page = await openWatchedPage(await serve(site), { initScript: hideablePage });
   await waitForShot(page, 'the menu', menuShown, 20000);
   await startMatch(page);
   // Hidden right after the countdown has stepped, so that most of a second is left of it.
@@ -224,7 +224,7 @@ test('a page hidden during the font wait starts once shown, and the start wait b
   // At the font wait's start and at its end, just before the 300 ms wait.
   for (const moment of ['start', 'end']) {
     await t.test(`hidden at the ${moment} of the font wait`, async () => {
-      const page = await openPage(await serve(site), {
+      const page = await openWatchedPage(await serve(site), {
         initScript: `(${hideablePage})();
           window.longTasks = [];
           // The 300 ms wait begins right after the credits' last line.
@@ -266,7 +266,7 @@ test('a page hidden during the font wait starts once shown, and the start wait b
 test('nothing on the page moves while it loads and the game starts', async () => {
   // A desktop's window, a tablet's and a phone's, the last two with their touch controls.
   for (const [width, height, hasTouch] of [[1350, 940, false], [1024, 768, true], [412, 823, true]]) {
-    const page = await openPage(await serve(site), {
+    const page = await openWatchedPage(await serve(site), {
       viewport: { width, height },
       hasTouch,
       initScript: () => {
@@ -293,7 +293,7 @@ test('nothing on the page moves while it loads and the game starts', async () =>
 });
 
 test('F and the button switch full screen, and the keys stay with the game', async () => {
-  const page = await openPage(await serve(site));
+  const page = await openWatchedPage(await serve(site));
   await waitForShot(page, 'the menu', menuShown, 20000);
   const fullScreen = () => page.evaluate(() => document.fullscreenElement?.tagName ?? null);
   const becomes = (tagName) => page.waitForFunction(
@@ -342,7 +342,7 @@ test('the screen is kept awake while the program runs and shows', async () => {
       if (document.hidden) for (const lock of window.locks) lock.release();
     });
   };
-  const page = await openPage(await serve(site), {
+  const page = await openWatchedPage(await serve(site), {
     initScript: `(${hideablePage})(); (${fakeWakeLock})();`,
   });
   const locks = () => page.evaluate(() => window.locks.map((lock) => `${lock.type} ${lock.released ? 'let go' : 'held'}`));
@@ -396,10 +396,10 @@ test('a damaged sound is named once and the game plays on', async (t) => {
   ];
   for (const { what, address, initScript, line } of cases) {
     await t.test(what, async () => {
-      const page = await openPage(await address(), { initScript });
+      const page = await openWatchedPage(await address(), { initScript });
       await waitForShot(page, 'the menu', menuShown, 20000);
       await startSingle(page);
-      assert.deepEqual(page.consoleLines.filter((text) => /explosion\.wav/.test(text)), [line]);
+      assert.deepEqual(consoleLines(page).filter((text) => /explosion\.wav/.test(text)), [line]);
       assert.deepEqual(page.errors, []);
       await page.close();
     });
@@ -445,8 +445,12 @@ test('after one visit the page is kept: installable, offline, and replaced by a 
   await t.test('a new build replaces every kept file at the next visit', async () => {
     const caches = () => page.evaluate(() => caches.keys());
     const [before] = await caches();
-    await writeFile(join(folder, 'page.css'), `${await readFile(join(folder, 'page.css'), 'utf8')}/* new */`);
-    const worker = await readFile(join(folder, 'sw.js'), 'utf8');
+    // A new build: its page.css, and its worker with that file's hash under a new version.
+    const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+    const oldCss = await readFile(join(folder, 'page.css'), 'utf8');
+    await writeFile(join(folder, 'page.css'), `${oldCss}/* new */`);
+    const worker = (await readFile(join(folder, 'sw.js'), 'utf8'))
+      .replace(sha256(oldCss), sha256(`${oldCss}/* new */`));
     await writeFile(join(folder, 'sw.js'), worker.replace(/sternregen-[0-9a-f]+/, 'sternregen-0000000000000new'));
     await page.reload();
     await waitForShot(page, 'the menu', menuShown, 20000);
@@ -459,6 +463,93 @@ test('after one visit the page is kept: installable, offline, and replaced by a 
     const css = await page.evaluate(async () => (await fetch('page.css')).text());
     assert.match(css, /\/\* new \*\/$/);
   });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+// The next build of the site in a copy: page.css and a byte of the font's licence inside the
+// data file changed (the same size, so that only the hashes tell them apart), and sw.js listing
+// their new hashes under a new version.
+async function nextBuild() {
+  const folder = await mkdtemp(join(tmpdir(), 'sternregen-next-'));
+  copies.push(folder);
+  await cp(site, folder, { recursive: true });
+  const sha256 = async (name) => createHash('sha256').update(await readFile(join(folder, name))).digest('hex');
+  let worker = await readFile(join(folder, 'sw.js'), 'utf8');
+  const swap = async (name, change) => {
+    const before = await sha256(name);
+    await change();
+    worker = worker.replace(before, await sha256(name));
+  };
+  await swap('page.css', async () => {
+    await writeFile(join(folder, 'page.css'), `${await readFile(join(folder, 'page.css'), 'utf8')}/* next */`);
+  });
+  await swap('sternregen.data', async () => {
+    const script = await readFile(join(folder, 'sternregen.js'), 'utf8');
+    const start = Number(script.match(/"filename":"\/data\/Oskalun-LICENSE\.txt","start":(\d+)/)[1]);
+    const data = await readFile(join(folder, 'sternregen.data'));
+    data[start + 10] ^= 1;
+    await writeFile(join(folder, 'sternregen.data'), data);
+  });
+  worker = worker.replace(/sternregen-[0-9a-f]+/, 'sternregen-000000000000next');
+  await writeFile(join(folder, 'sw.js'), worker);
+  return folder;
+}
+
+test('a deploy while the worker installs: the next visits run one build whole', async () => {
+  const folder = await mkdtemp(join(tmpdir(), 'sternregen-site-'));
+  copies.push(folder);
+  await cp(site, folder, { recursive: true });
+  const next = await nextBuild();
+  // The worker's own request for page.css (the page asked for it first) finds the next build
+  // deployed, after the worker has taken some files of the first.
+  let cssRequests = 0;
+  const files = siteHandler(folder);
+  const server = createServer(async (request, response) => {
+    if (request.url === '/page.css' && ++cssRequests === 2) await cp(next, folder, { recursive: true });
+    files(request, response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  servers.push(server);
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  const page = await openPage(context, `http://127.0.0.1:${server.address().port}/`);
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  // The first build's worker finds a file of the next one and keeps nothing.
+  for (const end = Date.now() + 10000; cssRequests < 2; await page.waitForTimeout(50)) {
+    assert.ok(Date.now() < end, 'the worker did not ask for page.css');
+  }
+  await page.waitForFunction(() => navigator.serviceWorker.getRegistration()
+    .then((r) => !r || (!r.installing && !r.waiting)), null, { timeout: 10000 });
+  assert.deepEqual(await page.evaluate(() => caches.keys()), []);
+  assert.equal(await page.evaluate(() => navigator.serviceWorker.controller), null);
+
+  // The next visit installs the next build's worker, which keeps that build whole.
+  await page.reload();
+  await waitForShot(page, 'the menu of the next build', menuShown, 20000);
+  await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated',
+    null, { timeout: 10000 });
+  const kept = await page.evaluate(async () => {
+    const [name] = await caches.keys();
+    const cache = await caches.open(name);
+    const hex = (digest) => [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('');
+    const hashes = {};
+    for (const request of await cache.keys()) {
+      const body = await (await cache.match(request)).arrayBuffer();
+      hashes[new URL(request.url).pathname.slice(1) || './'] = hex(await crypto.subtle.digest('SHA-256', body));
+    }
+    return { names: await caches.keys(), hashes };
+  });
+  assert.deepEqual(kept.names, ['sternregen-000000000000next']);
+  const worker = await readFile(join(next, 'sw.js'), 'utf8');
+  const listed = Object.fromEntries([...worker.matchAll(/\{ url: '([^']+)', sha256: '([0-9a-f]{64})' \}/g)]
+    .map(([, url, hash]) => [url, hash]));
+  assert.deepEqual(kept.hashes, listed);
+
+  // Offline it runs that build.
+  await context.setOffline(true);
+  await page.reload();
+  await waitForShot(page, 'the menu offline', menuShown, 20000);
+  assert.match(await page.evaluate(async () => (await fetch('page.css')).text()), /\/\* next \*\/$/);
   assert.deepEqual(page.errors, []);
   await context.close();
 });
@@ -548,7 +639,7 @@ test('a page that cannot start says why on the page', async (t) => {
   ];
   for (const { what, address, initScript, play, message, reason } of cases) {
     await t.test(what, async () => {
-      const page = await openPage(await address(), { initScript });
+      const page = await openWatchedPage(await address(), { initScript });
       await play?.(page);
       await page.waitForFunction(() => document.body.dataset.state === 'failed', null,
         { timeout: 20000 });
@@ -602,7 +693,7 @@ test('the page downloads little, and nothing again on a second visit', async (t)
 });
 
 test('in a window 390 px wide the line of keys wraps and the picture is smooth', async () => {
-  const page = await openPage(await serve(site), { viewport: { width: 390, height: 844 } });
+  const page = await openWatchedPage(await serve(site), { viewport: { width: 390, height: 844 } });
   await page.waitForFunction(() => document.body.dataset.state === 'running', null,
     { timeout: 20000 });
   const layout = () => page.evaluate(() => {

@@ -203,6 +203,43 @@ TEST_F(NetMatch, SilenceEndsTheMatchOnBothSidesWithin3Seconds) {
     }
 }
 
+TEST_F(NetMatch, AHiddenPageIsWaitedForUpToAMinuteAndPausesTheMatchWhenBack) {
+    World world = steeringWorld();
+    world.conditions.delayMs = 20;
+    world.scripts[1].hiddenFromMs = 5000;
+    world.scripts[1].hiddenForMs = 20000;
+    world.scripts[1].keys.push_back({SDLK_p, 27000, 27100});
+    world.scripts[0].keys.push_back({SDLK_ESCAPE, 30000, forever});
+    const WorldResult result = playWorld(world, 3);
+    expectSameMatch(result);
+    const SideRecord& host = result.sides[0];
+    EXPECT_EQ(host.netEnd.cause, MatchEndCause::played);
+    EXPECT_EQ(host.notices, std::vector<std::string>{waitingNotice});
+    EXPECT_GE(host.netEnd.longestStallMs, 19000);
+    EXPECT_NE(std::count(host.focusLosses.begin(), host.focusLosses.end(), 1), 0);
+
+    World gone = world;
+    gone.scripts[1].hiddenForMs = 61000;
+    const WorldResult left = playWorld(gone, 3);
+    EXPECT_EQ(left.sides[0].netEnd.cause, MatchEndCause::silence);
+    EXPECT_GE(left.sides[0].lastFrameMs, 5000 + 60000);
+    EXPECT_LE(left.sides[0].lastFrameMs, 5000 + 60000 + 300);
+}
+
+TEST_F(NetMatch, APlayerWhoClosesTheWindowWhileWaitingIsNotKeptWaiting) {
+    World world = steeringWorld();
+    world.conditions.delayMs = 20;
+    world.scripts[1].hiddenFromMs = 5000;
+    world.scripts[1].hiddenForMs = 20000;
+    world.scripts[0].quitRequests.push_back(8000);
+    const WorldResult result = playWorld(world, 3);
+    EXPECT_EQ(result.sides[0].netEnd.cause, MatchEndCause::leftWaiting);
+    EXPECT_LE(result.sides[0].lastFrameMs, 8000 + 100);
+    EXPECT_EQ(matchEndNotice(result.sides[0].netEnd), "");
+    // The other side, back, is told.
+    EXPECT_EQ(result.sides[1].netEnd.cause, MatchEndCause::peerLeft);
+}
+
 TEST_F(NetMatch, AClosedLinkEndsTheMatchAtTheNextFrame) {
     World world = steeringWorld();
     world.conditions.delayMs = 20;

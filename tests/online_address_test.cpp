@@ -24,8 +24,8 @@ TEST(JoinAddress, ReadsAHostsAddressAndThePagesLinkAlike) {
          "/relay", "ABCD"},
         {"http://localhost:8080/#room=WXYZ", false, "localhost", 8080, "/relay", "WXYZ"},
         {"ws://[::1]:9000?room=ABCD", false, "::1", 9000, "/relay", "ABCD"},
-        {"wss://relay.example/games/relay?room=ABCDEF", true, "relay.example", 443,
-         "/games/relay", "ABCDEF"},
+        {"wss://relay.example/games/relay?room=ABCDEF", true, "relay.example", 443, "/games/relay",
+         "ABCDEF"},
     };
     for (const AddressCase& c : cases) {
         JoinAddress address;
@@ -64,8 +64,8 @@ TEST(JoinAddress, RefusesWhatNamesNoRoomToJoinSayingWhy) {
 
 TEST(RoomCode, TakesOnlyLettersAndDigitsThatCannotBeMistaken) {
     EXPECT_EQ(normalisedRoomCode("k7mq2x"), "K7MQ2X");
-    for (const char* code : {"ABC", "ABCDEFGHJKMNPQRST", "ABCO", "ABC1", "ABCI", "ABCL", "AB D",
-                             "ABC\xC4"}) {
+    for (const char* code :
+         {"ABC", "ABCDEFGHJKMNPQRST", "ABCO", "ABC1", "ABCI", "ABCL", "AB D", "ABC\xC4"}) {
         EXPECT_EQ(normalisedRoomCode(code), "") << code;
     }
 }

@@ -8,9 +8,11 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <random>
+#include <thread>
 #include <vector>
 
 // libwebsockets rather than Boost.Beast: it is one C library, client and server alike, that
@@ -33,16 +35,14 @@ struct Connection {
 struct Link {
     lws_context* context = nullptr;
     bool hosting = false;
-    std::string token;   // the host's
-    std::string room;    // the guest's
+    std::string token; // the host's
+    std::string room;  // the guest's
     std::vector<Connection> connections;
     lws* peer = nullptr; // the paired connection
     bool paired = false;
     bool closed = false;
     std::string why;
     std::deque<std::string> inbox;
-    bool timerFired = false;
-    lws_sorted_usec_list_t timer{};
 };
 
 Link ws;
@@ -104,6 +104,7 @@ void hostReadsJoin(lws* wsi, const std::string& line) {
     } else {
         ws.peer = wsi;
         ws.paired = true;
+        lws_set_timeout(wsi, NO_PENDING_TIMEOUT, 0);
         queue(wsi, "paired", false);
     }
 }
@@ -213,6 +214,8 @@ int callback(lws* wsi, lws_callback_reasons reason, void*, void* in, std::size_t
     switch (reason) {
     case LWS_CALLBACK_ESTABLISHED:
         ws.connections.push_back(Connection{wsi, {}, {}, false});
+        // A joiner has this long to join; one that never does is closed.
+        lws_set_timeout(wsi, PENDING_TIMEOUT_USER_OK, joinLimitMs / 1000);
         break;
     case LWS_CALLBACK_CLIENT_ESTABLISHED:
         ws.connections.push_back(Connection{wsi, {}, {}, false});
@@ -245,23 +248,23 @@ const lws_protocols protocols[] = {
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
-void timerFired(lws_sorted_usec_list_t*) {
-    ws.timerFired = true;
-}
-
 // Services the connections until something arrives, the link closes, or waitMs have passed.
+// lws's own wait in poll() ends only at its next event, not at a timer of ours (this version
+// sleeps on until its own ones), so the wait is made of passes that do not block, a
+// millisecond apart.
 void serviceFor(std::int32_t waitMs, bool (*done)()) {
-    ws.timerFired = false;
-    lws_sul_schedule(ws.context, 0, &ws.timer, timerFired,
-                     static_cast<lws_usec_t>(waitMs) * LWS_US_PER_MS);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     // One pass at least, so that what is queued goes out.
-    do {
-        if (lws_service(ws.context, 0) < 0) {
+    for (;;) {
+        if (lws_service(ws.context, -1) < 0) {
             linkClosed("the connection failed");
-            break;
+            return;
         }
-    } while (!ws.timerFired && !done());
-    lws_sul_schedule(ws.context, 0, &ws.timer, timerFired, LWS_SET_TIMER_USEC_CANCEL);
+        if (done() || std::chrono::steady_clock::now() >= deadline) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool somethingArrived() {
@@ -384,8 +387,7 @@ bool joinOnlineRoom(const std::string& address, NetLink& netLinkOut, std::string
     }
     serviceFor(joinLimitMs, pairedOrClosed);
     if (!ws.paired || ws.closed) {
-        why = "can't join " + address + ": " +
-              (ws.closed ? ws.why : "no answer within 10 s");
+        why = "can't join " + address + ": " + (ws.closed ? ws.why : "no answer within 10 s");
         return false;
     }
     netLinkOut = netLink();
@@ -402,8 +404,7 @@ bool hostOnlineRoom(int port, void (*announce)(const std::string& address), NetL
         return false;
     }
     const int listening = lws_get_vhost_listen_port(lws_get_vhost_by_name(ws.context, "default"));
-    announce("ws://" + ownAddress() + ":" + std::to_string(listening) + "/relay?room=" +
-             ws.token);
+    announce("ws://" + ownAddress() + ":" + std::to_string(listening) + "/relay?room=" + ws.token);
     while (!ws.paired) {
         serviceFor(1000, [] { return ws.paired; });
     }

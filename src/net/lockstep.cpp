@@ -1,6 +1,7 @@
 #include "net/lockstep.h"
 
 #include "platform/wrapping_ms.h"
+#include "policy/ship_keys.h"
 #include "replay/digest.h"
 
 #include <algorithm>
@@ -16,11 +17,15 @@ std::uint8_t buttonIf(bool held, std::uint8_t bit) {
     return held ? bit : 0;
 }
 
-void steer(std::uint8_t buttons, Uint8* table, SDLKey up, SDLKey down, SDLKey right, SDLKey left) {
-    table[up] = (buttons & button::up) != 0;
-    table[down] = (buttons & button::down) != 0;
-    table[right] = (buttons & button::right) != 0;
-    table[left] = (buttons & button::left) != 0;
+void steer(std::uint8_t buttons, Uint8* table, const ShipKeys& keys) {
+    table[keys.up] = (buttons & button::up) != 0;
+    table[keys.down] = (buttons & button::down) != 0;
+    table[keys.right] = (buttons & button::right) != 0;
+    table[keys.left] = (buttons & button::left) != 0;
+}
+
+bool eitherHeld(const Uint8* keys, SDLKey ship1Key, SDLKey ship2Key) {
+    return keys[ship1Key] != 0 || keys[ship2Key] != 0;
 }
 
 } // namespace
@@ -36,10 +41,10 @@ std::int32_t matchClockMs(std::int32_t base, std::uint32_t frame) {
 }
 
 std::uint8_t localButtons(const Uint8* keys, const DrainedEvents& drained) {
-    return buttonIf(keys[SDLK_UP] || keys[SDLK_w], button::up) |
-           buttonIf(keys[SDLK_DOWN] || keys[SDLK_s], button::down) |
-           buttonIf(keys[SDLK_RIGHT] || keys[SDLK_d], button::right) |
-           buttonIf(keys[SDLK_LEFT] || keys[SDLK_a], button::left) |
+    return buttonIf(eitherHeld(keys, ship1Keys.up, ship2Keys.up), button::up) |
+           buttonIf(eitherHeld(keys, ship1Keys.down, ship2Keys.down), button::down) |
+           buttonIf(eitherHeld(keys, ship1Keys.right, ship2Keys.right), button::right) |
+           buttonIf(eitherHeld(keys, ship1Keys.left, ship2Keys.left), button::left) |
            buttonIf(keys[SDLK_p], button::pause) | buttonIf(keys[SDLK_ESCAPE], button::escape) |
            buttonIf(drained.quitRequested, button::quit) |
            buttonIf(drained.focusLost, button::focusLost);
@@ -47,8 +52,8 @@ std::uint8_t localButtons(const Uint8* keys, const DrainedEvents& drained) {
 
 void combinedKeys(std::uint8_t hostButtons, std::uint8_t guestButtons, Uint8* table) {
     std::fill(table, table + SDLK_LAST, 0);
-    steer(hostButtons, table, SDLK_UP, SDLK_DOWN, SDLK_RIGHT, SDLK_LEFT);
-    steer(guestButtons, table, SDLK_w, SDLK_s, SDLK_d, SDLK_a);
+    steer(hostButtons, table, ship1Keys);
+    steer(guestButtons, table, ship2Keys);
     const std::uint8_t either = hostButtons | guestButtons;
     table[SDLK_p] = (either & button::pause) != 0;
     table[SDLK_ESCAPE] = (either & button::escape) != 0;

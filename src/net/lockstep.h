@@ -24,7 +24,7 @@ int inputDelayFor(std::int32_t roundTripMs);
 std::int32_t matchClockMs(std::int32_t base, std::uint32_t frame);
 
 // A side's own input from its keys, pads folded in, and its drain: each player steers with
-// whatever they have, the arrows or W S D A.
+// whatever they have, ship 1's keys or ship 2's (src/policy/ship_keys.h).
 std::uint8_t localButtons(const Uint8* keys, const DrainedEvents& drained);
 
 // What both games read in a frame: the host's directions on ship 1's keys, the guest's on

@@ -14,6 +14,7 @@ namespace {
 constexpr std::int32_t answerLimitMs = 10000;
 constexpr int roundTripPings = 5;
 constexpr std::int32_t waitSliceMs = 10;
+constexpr int messagesPerPoll = 64;
 
 bool fail(const NetLink& link, ByeReason reason, std::uint32_t detail, std::string& why,
           std::string line) {
@@ -164,8 +165,9 @@ bool measureInputDelay(const NetLink& link, std::int32_t& roundTripMs, int& inpu
         } while (pong.nonce != ping.nonce);
         trips[i] = msBetween(sentMs, readClockMs());
     }
-    std::sort(trips, trips + roundTripPings);
-    roundTripMs = trips[roundTripPings / 2];
+    // The longest of them: a link that jitters needs the delay for its slow messages, not for
+    // its usual ones.
+    roundTripMs = *std::max_element(trips, trips + roundTripPings);
     inputDelay = inputDelayFor(roundTripMs);
     if (inputDelay > maxInputDelay) {
         return fail(link, ByeReason::tooSlow, static_cast<std::uint32_t>(roundTripMs), why,
@@ -208,7 +210,8 @@ void askRematch(const NetLink& link, Rematch& rematch) {
 
 RematchStep pollRematch(const NetLink& link, Role role, Rematch& rematch, MatchStart& start,
                         std::string& why) {
-    for (;;) {
+    // A bounded number a frame, so that a peer that floods cannot hold the screen still.
+    for (int taken = 0; taken < messagesPerPoll; ++taken) {
         Message message;
         std::string refusal;
         const Received received = receiveMessage(link, 0, message, refusal);

@@ -18,7 +18,7 @@ std::string helloMismatch(const Hello& mine, const Hello& theirs, std::uint32_t&
 // Sends this side's hello and compares the other's.
 bool greetPeer(const NetLink& link, const Hello& mine, std::string& why);
 
-// The host's round trip, the median of five pings, and the input delay it gives.
+// The host's round trip, the longest of five pings, and the input delay it gives.
 bool measureInputDelay(const NetLink& link, std::int32_t& roundTripMs, int& inputDelay,
                        std::string& why);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -26,12 +27,14 @@ struct Net {
     std::array<Uint8, SDLK_LAST> keys{};
     DrainedEvents heldOver; // local quits and lost focus seen while waiting
     bool peerHidden = false;
-    std::int32_t lastHeardMs = 0;
+    std::int32_t lastHeardMs = 0;  // the latest input from the other side
+    std::int32_t shownAgainMs = 0; // when its page was last shown again
     bool paced = false;
     std::int32_t anchorMs = 0;
     std::uint32_t anchorFrame = 0;
     bool over = false; // the net ended the match: this frame is its last
     NetMatchEnd end;
+    std::int32_t firstFrameMs = 0;
 };
 
 // One per thread, as the installed binding it wraps.
@@ -76,6 +79,10 @@ void handle(const Message& message) {
     case MessageType::pong:
         return;
     case MessageType::hidden:
+        // Back from hidden, the other side's inputs follow: 3 s for them from now.
+        if (net.peerHidden && !message.hidden) {
+            net.shownAgainMs = nowMs();
+        }
         net.peerHidden = message.hidden;
         return;
     case MessageType::bye:
@@ -100,12 +107,17 @@ void handle(const Message& message) {
 }
 
 // Takes what the link has, waiting up to waitMs for it.
-void pump(std::int32_t waitMs) {
+Received pump(std::int32_t waitMs) {
     Message message;
     std::string refusal;
-    switch (receiveMessage(net.setup.link, waitMs, message, refusal)) {
+    const Received received = receiveMessage(net.setup.link, waitMs, message, refusal);
+    switch (received) {
     case Received::message:
-        net.lastHeardMs = nowMs();
+        // Only an input shows that the other side goes on: a peer that sends anything else
+        // in a flood is as silent as one that sends nothing.
+        if (message.type == MessageType::input) {
+            net.lastHeardMs = nowMs();
+        }
         handle(message);
         break;
     case Received::nothing:
@@ -118,6 +130,14 @@ void pump(std::int32_t waitMs) {
         }
         break;
     }
+    return received;
+}
+
+// A link that takes nothing more may still hold what the other side said last (a bye).
+void linkFailed() {
+    while (!net.over && pump(0) == Received::message) {
+    }
+    endMatch(MatchEndCause::closed, net.lockstep.frame);
 }
 
 void drainLocally() {
@@ -126,9 +146,10 @@ void drainLocally() {
     net.heldOver.focusLost = net.heldOver.focusLost || drained.focusLost;
 }
 
-// Frames follow at the match's rate from an anchor; one that comes more than a frame late (a
-// stall) moves the anchor, so that the frames after it do not race to catch up. A side that
-// runs ahead of the other moves its anchor on by a millisecond a frame.
+// Frames follow at the match's rate from an anchor; a frame that comes more than a frame late
+// (a slow frame of its own) moves the anchor, so that the frames after it do not race to catch
+// up, and so does every wait for the other side (waitForFrame). A side that runs ahead of the
+// other by its lag moves its anchor on by a millisecond a frame.
 void keepPace() {
     if (!net.paced) {
         net.paced = true;
@@ -150,6 +171,19 @@ void keepPace() {
     }
 }
 
+// Nothing from the other side for 3 s, or for a minute while its page is hidden, and for no
+// longer than that in all, however often it says it is hidden or shown.
+bool silent(std::int32_t now) {
+    const std::int32_t sinceInput = msBetween(net.lastHeardMs, now);
+    if (sinceInput > hiddenLimitMs + silenceLimitMs) {
+        return true;
+    }
+    if (net.peerHidden) {
+        return sinceInput > hiddenLimitMs;
+    }
+    return sinceInput > silenceLimitMs && msBetween(net.shownAgainMs, now) > silenceLimitMs;
+}
+
 void waitForFrame() {
     const std::int32_t startMs = nowMs();
     std::int32_t lastLocalDrainMs = startMs;
@@ -163,7 +197,7 @@ void waitForFrame() {
                 net.setup.showNotice(waitingNotice);
             }
         }
-        if (msBetween(net.lastHeardMs, now) > (net.peerHidden ? hiddenLimitMs : silenceLimitMs)) {
+        if (silent(now)) {
             endMatch(MatchEndCause::silence, net.lockstep.frame);
         }
         if (msBetween(lastLocalDrainMs, now) >= localDrainEveryMs) {
@@ -173,14 +207,21 @@ void waitForFrame() {
             // waiting for it: the other side is told, and this side's match ends now.
             if (net.heldOver.quitRequested && noticed) {
                 sendMessage(net.setup.link, byeMessage(ByeReason::wentBack, 0));
-                endMatch(MatchEndCause::played, net.lockstep.frame);
+                net.setup.link.close(net.setup.link.state);
+                endMatch(MatchEndCause::leftWaiting, net.lockstep.frame);
             }
         }
     }
     const std::int32_t stalledMs = msBetween(startMs, nowMs());
     if (stalledMs > 0) {
+        // The frames after a wait keep to the pace from where it ended rather than catch up:
+        // a side that had to wait was ahead of the other, and would only wait again.
+        net.anchorMs = wrappedMs(static_cast<std::int64_t>(net.anchorMs) + stalledMs);
         ++net.end.framesStalled;
-        net.end.longestStallMs = std::max(net.end.longestStallMs, stalledMs);
+        net.end.stalledMs += stalledMs;
+        if (net.lockstep.frame > static_cast<std::uint32_t>(matchFps)) {
+            net.end.longestStallMs = std::max(net.end.longestStallMs, stalledMs);
+        }
     }
 }
 
@@ -195,9 +236,14 @@ DrainedEvents netDrainEvents() {
         keepPace();
     }
     const Input input = beginFrame(net.lockstep, own);
+    if (net.lockstep.frame == 1) {
+        net.firstFrameMs = nowMs();
+    }
+    net.end.frames = net.lockstep.frame;
+    net.end.wallMs = msBetween(net.firstFrameMs, nowMs());
     if (!net.over) {
         if (!sendMessage(net.setup.link, inputMessage(input))) {
-            endMatch(MatchEndCause::closed, net.lockstep.frame);
+            linkFailed();
         }
         waitForFrame();
     }
@@ -250,7 +296,9 @@ void netGameBegins(GameMode mode) {
         net.paced = false;
         net.over = false;
         net.end = NetMatchEnd{};
+        net.end.inputDelay = net.plan.inputDelay;
         net.lastHeardMs = net.inner.readClockMs();
+        net.shownAgainMs = net.lastHeardMs;
     }
     if (net.inner.gameBegins != nullptr) {
         net.inner.gameBegins(mode);
@@ -260,7 +308,8 @@ void netGameBegins(GameMode mode) {
 void netGameEnds(const GameOutcome& outcome) {
     if (net.inMatch) {
         net.inMatch = false;
-        if (net.end.cause == MatchEndCause::played || net.end.cause == MatchEndCause::peerLeft) {
+        if (net.end.cause == MatchEndCause::played || net.end.cause == MatchEndCause::peerLeft ||
+            net.end.cause == MatchEndCause::leftWaiting) {
             net.end.frame = net.lockstep.frame;
         }
     }
@@ -309,6 +358,7 @@ const NetMatchEnd& lastNetMatch() {
 std::string matchEndNotice(const NetMatchEnd& end) {
     switch (end.cause) {
     case MatchEndCause::played:
+    case MatchEndCause::leftWaiting:
         return "";
     case MatchEndCause::peerLeft:
         return "Der andere Spieler hat das Spiel verlassen.";
@@ -325,11 +375,25 @@ std::string matchEndNotice(const NetMatchEnd& end) {
     return "";
 }
 
+std::string matchPaceLine(const NetMatchEnd& end) {
+    char line[256];
+    const double seconds = end.wallMs / 1000.0;
+    std::snprintf(line, sizeof line,
+                  "sternregen: %u frames in %.2f s (%.2f a second) at an input delay of %d; "
+                  "%u waited for the other side, %d ms in all, the longest %d ms\n",
+                  end.frames, seconds, seconds > 0 ? (end.frames - 1) / seconds : 0.0,
+                  end.inputDelay, end.framesStalled, end.stalledMs, end.longestStallMs);
+    return line;
+}
+
 std::string matchEndLine(const NetMatchEnd& end) {
     const std::string frame = std::to_string(end.frame);
     switch (end.cause) {
     case MatchEndCause::played:
         return "";
+    case MatchEndCause::leftWaiting:
+        return "sternregen: left the match in frame " + frame +
+               " while waiting for the other player\n";
     case MatchEndCause::peerLeft:
         return "sternregen: the other player left the match in frame " + frame + "\n";
     case MatchEndCause::silence:

@@ -29,6 +29,7 @@ void planNetMatch(const MatchStart& start);
 // How the latest match ended, beside what the game decided.
 enum class MatchEndCause {
     played,        // by the game: a winner, or this side's Escape or quit
+    leftWaiting,   // this side's quit while it waited for the other, which is told
     peerLeft,      // the other side's Escape or quit, or it went back
     silence,       // nothing came for 3 s (60 s while its page was hidden)
     closed,        // the connection closed
@@ -40,7 +41,14 @@ struct NetMatchEnd {
     MatchEndCause cause = MatchEndCause::played;
     std::uint32_t frame = 0; // the frame the match ended in, or the desync's frame
     std::string detail;
-    std::uint32_t framesStalled = 0; // frames that waited for the other side
+    // How it went: the frames, the wall time from the first to the last, the frames that
+    // waited for the other side and the longest wait after the first second (the first frames
+    // wait for the other side to begin).
+    int inputDelay = 0;
+    std::uint32_t frames = 0;
+    std::int32_t wallMs = 0;
+    std::uint32_t framesStalled = 0;
+    std::int32_t stalledMs = 0;
     std::int32_t longestStallMs = 0;
 };
 const NetMatchEnd& lastNetMatch();
@@ -49,6 +57,8 @@ const NetMatchEnd& lastNetMatch();
 // empty for a match played to its end; and one English line for standard error.
 std::string matchEndNotice(const NetMatchEnd& end);
 std::string matchEndLine(const NetMatchEnd& end);
+// One line for standard error of how the match went over the link.
+std::string matchPaceLine(const NetMatchEnd& end);
 
 // The notice while the other side's input is late.
 extern const char* const waitingNotice;

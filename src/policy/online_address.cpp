@@ -92,8 +92,8 @@ bool parseJoinAddress(const std::string& text, JoinAddress& address, std::string
     if (hasPort) {
         const std::string digits = authority.substr(colon + 1);
         if (digits.empty() || digits.size() > 5 ||
-            digits.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(digits) < 1 || std::stoi(digits) > 65535) {
+            digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(digits) < 1 ||
+            std::stoi(digits) > 65535) {
             return refuse(why, "its port is not a number from 1 to 65535");
         }
         parsed.port = std::stoi(digits);

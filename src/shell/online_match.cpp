@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "shell/play_game.h"
+#include "shell/sdl_entry.h"
 
 #include <string>
 #include <vector>
@@ -113,6 +114,32 @@ After afterMatch(const NetLink& link, Role role, const NetMatchEnd& end, Rematch
     }
 }
 
+// What runSdlProgram runs: the matches of the meeting, once it has begun.
+struct Meeting {
+    NetLink link;
+    Role role = Role::host;
+    MatchStart start;
+    int inputDelay = 0;
+};
+Meeting meeting;
+
+void playMatches() {
+    initText();
+    openDisplayForTheFirstTime();
+    for (;;) {
+        planNetMatch(meeting.start);
+        playGame(GameMode::match);
+        const NetMatchEnd end = lastNetMatch();
+        writeStandardError(matchEndLine(end) + matchPaceLine(end));
+        Rematch rematch;
+        rematch.endedMatch = meeting.start.match;
+        rematch.inputDelay = meeting.inputDelay;
+        if (afterMatch(meeting.link, meeting.role, end, rematch, meeting.start) == After::back) {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int playOnline(const NetLink& link, Role role) {
@@ -134,20 +161,8 @@ int playOnline(const NetLink& link, Role role) {
         stopNetBinding();
         return 1;
     }
-    initText();
-    openDisplayForTheFirstTime();
-    for (;;) {
-        planNetMatch(start);
-        playGame(GameMode::match);
-        const NetMatchEnd end = lastNetMatch();
-        writeStandardError(matchEndLine(end));
-        Rematch rematch;
-        rematch.endedMatch = start.match;
-        rematch.inputDelay = inputDelay;
-        if (afterMatch(link, role, end, rematch, start) == After::back) {
-            break;
-        }
-    }
+    meeting = Meeting{link, role, start, inputDelay};
+    runSdlProgram(playMatches);
     stopNetBinding();
     return 0;
 }

@@ -41,6 +41,7 @@ struct Side {
     std::array<Uint8, SDLK_LAST> keys{};
     std::size_t quitsGiven = 0;
     std::size_t focusGiven = 0;
+    bool wasHidden = false;
     SideRecord record;
     Platform below{};
     bool inGame = false;
@@ -69,6 +70,19 @@ std::int64_t sideNow() {
     return me->turns->timeMs[me->index];
 }
 
+bool linkSend(void* state, const std::string& bytes);
+
+// What a page does when it is hidden: it says so, its frames stop, and it says when it is back.
+void hideFor(std::int32_t ms) {
+    Message hidden;
+    hidden.type = MessageType::hidden;
+    hidden.hidden = true;
+    linkSend(me, encodeMessage(hidden));
+    advance(ms);
+    hidden.hidden = false;
+    linkSend(me, encodeMessage(hidden));
+}
+
 // The side's base: its clock, its script's keys and events, and time that passes.
 std::int32_t baseReadClockMs() {
     return static_cast<std::int32_t>(clockStartMs + sideNow());
@@ -84,6 +98,11 @@ DrainedEvents baseDrainEvents() {
         }
     }
     DrainedEvents drained;
+    if (!me->wasHidden && script.hiddenFromMs >= 0 && now >= script.hiddenFromMs) {
+        me->wasHidden = true;
+        hideFor(script.hiddenForMs);
+        drained.focusLost = true;
+    }
     if (me->quitsGiven < script.quitRequests.size() && script.quitRequests[me->quitsGiven] <= now) {
         ++me->quitsGiven;
         drained.quitRequested = true;

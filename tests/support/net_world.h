@@ -36,6 +36,10 @@ struct SideScript {
     std::vector<std::int32_t> quitRequests; // delivered by the first drain at or after each
     std::vector<std::int32_t> focusLosses;
     std::int32_t flipCostMs = 2;
+    // The page is hidden at this moment for hiddenForMs: it says so, sends nothing meanwhile,
+    // and comes back with a lost focus; -1: never.
+    std::int32_t hiddenFromMs = -1;
+    std::int32_t hiddenForMs = 0;
 };
 
 // What one side saw.

@@ -3,20 +3,20 @@
 // what the relay says reaches the player in German. Build the page first (web/build.sh).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { holdUntil, root, useBrowser, waitForShot } from './harness.mjs';
+import { holdUntil, openPage as openSitePage, root, useBrowser, waitForShot } from './harness.mjs';
 import { canvasShot, loadImage, redPixels, spriteColumns, twoPlayerHud } from './screen.mjs';
 
 const session = useBrowser();
 
-async function openPage(context, search) {
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.goto(session.address + search);
-  return page;
-}
+const desktop = process.env.DESKTOP_BINARY ?? join(root, 'build', 'test', 'sternregen');
+
+const openPage = (context, search) => openSitePage(context, session.address + search);
 
 const panelText = (page) => page.locator('#online').innerText();
 
@@ -138,20 +138,27 @@ function hideablePage() {
 // "Pause" over the middle of the picture.
 const pauseShown = (shot) => twoPlayerHud(shot) && redPixels(shot, 450, 350, 200, 40) > 50;
 
-// The streams of the one match the page kept (everything from the first stream on: the
-// header's date and build may differ between two machines).
+// A replay's result and its streams (everything from the first stream on: the header's date
+// and build may differ between two machines).
+function matchOf(text) {
+  const at = text.indexOf('\nstream ');
+  assert.ok(at > 0, text.slice(0, 200));
+  // The last line is the check of every byte before it, the header's too.
+  const check = /check [0-9a-f]{16}\n$/.exec(text);
+  assert.ok(check, text.slice(-40));
+  return { result: /\nresult ([^\n]*)/.exec(text)?.[1], streams: text.slice(at, check.index) };
+}
+
+// The one match the page kept.
 async function keptMatch(page) {
-  const text = await page.evaluate(() => {
+  return matchOf(await page.evaluate(() => {
     const folder = '/state/sternregen';
     const names = FS.readdir(folder).filter((n) => /^match.*\.replay$/.test(n));
     if (names.length !== 1) return `kept: ${names.join(', ')}`;
     let bytes = '';
     FS.readFile(`${folder}/${names[0]}`).forEach((b) => { bytes += String.fromCharCode(b); });
     return bytes;
-  });
-  const at = text.indexOf('\nstream ');
-  assert.ok(at > 0, text.slice(0, 200));
-  return { result: /\nresult ([^\n]*)/.exec(text)?.[1], streams: text.slice(at, text.lastIndexOf('\ncheck ')) };
+  }));
 }
 
 test('two pages play one match through the relay: each steers its ship, a pause and a hidden page hold both, Escape ends both', async () => {
@@ -217,5 +224,53 @@ test('two pages play one match through the relay: each steers its ship, a pause 
     for (const page of pages) assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
+  }
+});
+
+test('a desktop joins the page\'s room by its link, and both keep the same match', {
+  skip: !existsSync(desktop) && `${desktop} is not built`,
+}, async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  const state = await mkdtemp(join(tmpdir(), 'sternregen-online-'));
+  let player;
+  try {
+    const page = await openPage(context, '?room=new');
+    const link = await page.locator('#online-link').inputValue();
+    player = spawn(desktop, ['--join', link], {
+      cwd: root, stdio: ['ignore', 'ignore', 'pipe'],
+      env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', XDG_STATE_HOME: state },
+    });
+    let said = '';
+    player.stderr.on('data', (data) => { said += data; });
+    const ended = new Promise((resolve) => player.on('exit', resolve));
+    await page.evaluate(() => panels.close());
+    await waitForShot(page, 'the match', twoPlayerHud, 20000);
+    await page.keyboard.down('ArrowLeft');
+    await page.waitForTimeout(500);
+    await page.keyboard.up('ArrowLeft');
+    // The page's Escape ends the match on both sides; 3 on the page then ends the meeting.
+    await holdUntil(page, 'Escape', 'the screen after the match', (shot) => !twoPlayerHud(shot), 10000);
+    // Escape and 3 do the same there: 3 counts once a frame has seen neither held.
+    await page.waitForTimeout(200);
+    await page.keyboard.down('3');
+    await page.waitForFunction(() => document.body.dataset.state === 'ended');
+    await page.keyboard.up('3');
+    for (const end = Date.now() + 5000; !/went back/.test(said) && Date.now() < end;) await page.waitForTimeout(50);
+    assert.match(said, /the other player left the match in frame \d+/);
+    assert.match(said, /the other player went back/);
+    // The desktop waits on its screen after the match for a key; it is ended as a window is.
+    player.kill('SIGTERM');
+    await ended;
+    const folder = join(state, 'sternregen');
+    const [name] = (await readdir(folder)).filter((n) => n.startsWith('match'));
+    const desktopMatch = matchOf((await readFile(join(folder, name))).toString('latin1'));
+    const pageMatch = await keptMatch(page);
+    assert.equal(desktopMatch.result, pageMatch.result);
+    assert.ok(desktopMatch.streams === pageMatch.streams, 'the desktop and the page kept different matches');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    player?.kill('SIGKILL');
+    await context.close();
+    await rm(state, { recursive: true, force: true });
   }
 });

@@ -297,8 +297,13 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     }
     values[args[i]] = args[i + 1];
   }
+  // An empty address would have the relay listen on every one.
+  if (values['--listen'] === '') {
+    process.stderr.write(`relay: --listen needs an address\n`);
+    process.exit(2);
+  }
   const port = Number(values['--port']);
-  if (!Number.isInteger(port) || port < 0 || port > 65535) {
+  if (!/^\d+$/.test(values['--port']) || port > 65535) {
     process.stderr.write(`relay: not a port: ${values['--port']}\n`);
     process.exit(2);
   }

@@ -230,6 +230,11 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const at = args.indexOf('--listen');
   const host = at >= 0 ? args.splice(at, 2)[1] : '127.0.0.1';
   const [folder, port = '8000'] = args;
+  // A missing address would have the server listen on every one.
+  if (!host || host.startsWith('-') || !folder || !/^\d+$/.test(port)) {
+    process.stderr.write('Usage: node web/serve.mjs FOLDER [PORT] [--listen ADDRESS]\n');
+    process.exit(2);
+  }
   const server = await serveSite(folder, Number(port), host, { log: (line) => console.error(`relay: ${line}`) });
   const { address, port: bound } = server.address();
   // On every address: the machine's own, which another machine can reach.

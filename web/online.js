@@ -110,10 +110,15 @@
     // Both hellos have gone: from then on the page may say that it is hidden.
     sentAny: false,
     heardAny: false,
+    // The program's wait for the next message (web/page_link.cpp), while it waits.
+    wake: null,
     send: function (bytes) {
       if (online.state !== 'paired') return false;
       online.socket.send(bytes);
-      online.sentAny = true;
+      if (!online.sentAny) {
+        online.sentAny = true;
+        helloed();
+      }
       return true;
     },
     close: function () {
@@ -127,6 +132,20 @@
     if (online.state === 'closed') return;
     online.state = 'closed';
     showStatus(reason, true);
+    woken();
+  }
+
+  function woken() {
+    if (online.wake) online.wake();
+  }
+
+  // A page hidden since before the hellos says so as soon as it may.
+  function helloed() {
+    if (online.sentAny && online.heardAny && document.hidden) sayHidden();
+  }
+
+  function sayHidden() {
+    online.socket.send(new Uint8Array([6, document.hidden ? 1 : 0]));
   }
 
   function broken(reason) {
@@ -158,7 +177,11 @@
         broken('Das Spiel nimmt die Nachrichten des anderen Spielers nicht an.');
       } else {
         online.received.push(new Uint8Array(event.data));
-        online.heardAny = true;
+        if (!online.heardAny) {
+          online.heardAny = true;
+          helloed();
+        }
+        woken();
       }
       return;
     }
@@ -191,9 +214,7 @@
   // A hidden page makes no frames, so it tells the other side at once, rather than falling
   // silent: the game message hidden (type 6) with 1, and with 0 once it is shown again.
   document.addEventListener('visibilitychange', function () {
-    if (online.state === 'paired' && online.sentAny && online.heardAny) {
-      socket.send(new Uint8Array([6, document.hidden ? 1 : 0]));
-    }
+    if (online.state === 'paired' && online.sentAny && online.heardAny) sayHidden();
   });
   socket.addEventListener('close', function () {
     closed(online.state === 'paired' ? 'Die Verbindung zum anderen Spieler ist abgebrochen.'

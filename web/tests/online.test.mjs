@@ -227,6 +227,27 @@ test('two pages play one match through the relay: each steers its ship, a pause 
   }
 });
 
+test('a host page hidden while it waits for the other player says so once the two have met, and is waited for', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  await context.addInitScript(hideablePage);
+  try {
+    const host = await openPage(context, '?room=new');
+    const link = await host.locator('#online-link').inputValue();
+    await host.evaluate(() => { panels.close(); window.setPageHidden(true); });
+    const guest = await openPage(context, link.slice(session.address.length));
+    await guest.evaluate(() => panels.close());
+    // The host's match stands before its first frame; the guest waits for longer than the
+    // silence it would allow a page that said nothing.
+    await guest.waitForTimeout(4500);
+    assert.equal(await guest.evaluate(() => Module.online.state), 'paired');
+    await host.evaluate(() => window.setPageHidden(false));
+    for (const page of [host, guest]) await waitForShot(page, 'the match', twoPlayerHud, 10000);
+    assert.deepEqual(host.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a desktop joins the page\'s room by its link, and both keep the same match', {
   skip: !existsSync(desktop) && `${desktop} is not built`,
 }, async () => {

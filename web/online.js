@@ -107,18 +107,16 @@
     state: 'connecting', // then waiting (for the other player), paired, closed
     received: [],
     socket: null,
-    // Both hellos have gone: from then on the page may say that it is hidden.
-    sentAny: false,
-    heardAny: false,
+    // A match has been started (the game message start, type 4, has gone one way): from then
+    // on the page says when it is hidden. Before it, both sides are still meeting, and a
+    // hidden notice would not reach the match it is meant for.
+    started: false,
     // The program's wait for the next message (web/page_link.cpp), while it waits.
     wake: null,
     send: function (bytes) {
       if (online.state !== 'paired') return false;
       online.socket.send(bytes);
-      if (!online.sentAny) {
-        online.sentAny = true;
-        helloed();
-      }
+      seen(bytes);
       return true;
     },
     close: function () {
@@ -139,9 +137,11 @@
     if (online.wake) online.wake();
   }
 
-  // A page hidden since before the hellos says so as soon as it may.
-  function helloed() {
-    if (online.sentAny && online.heardAny && document.hidden) sayHidden();
+  // At each start, a page that is hidden says so (it may have been since before the two met).
+  function seen(bytes) {
+    if (bytes[0] !== 4) return;
+    online.started = true;
+    if (document.hidden) sayHidden();
   }
 
   function sayHidden() {
@@ -176,11 +176,9 @@
         // A program that takes nothing (not in the match) does not fill the page's memory.
         broken('Das Spiel nimmt die Nachrichten des anderen Spielers nicht an.');
       } else {
-        online.received.push(new Uint8Array(event.data));
-        if (!online.heardAny) {
-          online.heardAny = true;
-          helloed();
-        }
+        var bytes = new Uint8Array(event.data);
+        online.received.push(bytes);
+        seen(bytes);
         woken();
       }
       return;
@@ -214,7 +212,7 @@
   // A hidden page makes no frames, so it tells the other side at once, rather than falling
   // silent: the game message hidden (type 6) with 1, and with 0 once it is shown again.
   document.addEventListener('visibilitychange', function () {
-    if (online.state === 'paired' && online.sentAny && online.heardAny) sayHidden();
+    if (online.state === 'paired' && online.started) sayHidden();
   });
   socket.addEventListener('close', function () {
     closed(online.state === 'paired' ? 'Die Verbindung zum anderen Spieler ist abgebrochen.'

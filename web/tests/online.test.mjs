@@ -227,7 +227,7 @@ test('two pages play one match through the relay: each steers its ship, a pause 
   }
 });
 
-test('a host page hidden while it waits for the other player says so once the two have met, and is waited for', async () => {
+test('a host page hidden while it waits for the other player says so once the match starts, and is waited for', async () => {
   const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
   await context.addInitScript(hideablePage);
   try {

@@ -111,7 +111,8 @@
     // on the page says when it is hidden. Before it, both sides are still meeting, and a
     // hidden notice would not reach the match it is meant for.
     started: false,
-    // The program's wait for the next message (web/page_link.cpp), while it waits.
+    // The program's wait for the pairing or the next message (web/page_link.cpp), while it
+    // waits.
     wake: null,
     send: function (bytes) {
       if (online.state !== 'paired') return false;
@@ -196,6 +197,7 @@
       online.state = 'paired';
       showStatus('Der andere Spieler ist da. Du steuerst Schiff ' + (creating ? '1' : '2') +
         ' mit den Pfeiltasten, mit W, A, S, D oder mit einem Pad.');
+      woken();
       // A room is met once: loaded afresh after the meeting, the page is the plain game again.
       var plain = new URL(location.href);
       plain.searchParams.delete('room');

@@ -87,7 +87,7 @@ bool waitForPairing() {
         case 2:
             return false;
         default:
-            emscripten_sleep(20);
+            sternregen_online_wait(1000);
         }
     }
 }

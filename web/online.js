@@ -129,9 +129,17 @@
 
   function closed(reason) {
     if (online.state === 'closed') return;
+    if (online.state !== 'paired') showPlainAddress();
     online.state = 'closed';
     showStatus(reason, true);
     woken();
+  }
+
+  // The room is done with (met, or never to be): loaded afresh, the page is the plain game.
+  function showPlainAddress() {
+    var plain = new URL(location.href);
+    plain.searchParams.delete('room');
+    history.replaceState(history.state, '', plain.href);
   }
 
   function woken() {
@@ -192,16 +200,14 @@
       // Until the match shows, the picture's notice says what the page waits for.
       if (document.body.dataset.state === 'loading') {
         document.getElementById('notice-title').textContent = 'Warte auf den anderen Spieler …';
+        document.getElementById('notice-progress').hidden = true;
       }
     } else if (event.data === 'paired' && online.state !== 'paired') {
       online.state = 'paired';
       showStatus('Der andere Spieler ist da. Du steuerst Schiff ' + (creating ? '1' : '2') +
         ' mit den Pfeiltasten, mit W, A, S, D oder mit einem Pad.');
       woken();
-      // A room is met once: loaded afresh after the meeting, the page is the plain game again.
-      var plain = new URL(location.href);
-      plain.searchParams.delete('room');
-      history.replaceState(history.state, '', plain.href);
+      showPlainAddress();
     } else if (event.data === 'left') {
       closed(online.state === 'paired' ? 'Der andere Spieler hat das Spiel verlassen.'
         : 'Der Raum ist abgelaufen: niemand ist beigetreten.');

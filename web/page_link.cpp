@@ -106,9 +106,10 @@ bool playPageOnline(int& status) {
     if (asked == 0) {
         return false;
     }
+    // No meeting (a room that is gone or full, a server that refused): the panel says why, and
+    // the page is the game at one keyboard.
     if (!waitForPairing()) {
-        status = 1;
-        return true;
+        return false;
     }
     role = asked == 1 ? Role::host : Role::guest;
     runSdlProgram(playMeeting);

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { holdUntil, openPage as openSitePage, root, useBrowser, waitForShot } from './harness.mjs';
-import { canvasShot, loadImage, redPixels, spriteColumns, twoPlayerHud } from './screen.mjs';
+import { canvasShot, loadImage, menuShown, redPixels, spriteColumns, twoPlayerHud } from './screen.mjs';
 
 const session = useBrowser();
 
@@ -53,8 +53,8 @@ test('"Raum öffnen" makes a room and shows its link; the link joins it', async 
   }
 });
 
-test('a link to a room that is not there, or that is no room, says so', async () => {
-  const context = await session.browser.newContext();
+test('a link to a room that is not there, or that is no room, says so, and the game at one keyboard starts', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
   try {
     const cases = [
       ['?room=2222', /Diesen Raum gibt es nicht \(mehr\)\./],
@@ -65,7 +65,13 @@ test('a link to a room that is not there, or that is no room, says so', async ()
       await page.locator('#online button', { hasText: 'Neuen Raum öffnen' }).waitFor();
       assert.match(await panelText(page), said, search);
       assert.equal(await page.evaluate(() => document.body.dataset.panel), 'online');
+      await page.evaluate(() => panels.close());
+      await waitForShot(page, 'the menu', menuShown, 20000);
     }
+    // Loaded afresh, the page no longer asks for the room.
+    const page = await openPage(context, '?room=2222&maxfps=30');
+    await page.waitForFunction(() => Module.online && Module.online.state === 'closed');
+    assert.equal(await page.evaluate(() => location.search), '?maxfps=30');
   } finally {
     await context.close();
   }

@@ -2,10 +2,12 @@
 // test's hand: nothing here waits for a timer of the relay.
 import { after, before, beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { WebSocket } from 'ws';
 
 import { serveSite } from '../serve.mjs';
@@ -276,5 +278,28 @@ test('the page\'s server carries the relay at its path, and refuses an upgrade e
   } finally {
     server.close();
     await rm(folder, { recursive: true, force: true });
+  }
+});
+
+test('the relay runs alone, on the loopback unless told otherwise, and refuses options it cannot use', async () => {
+  const script = fileURLToPath(new URL('../relay.mjs', import.meta.url));
+  const alone = spawn(process.execPath, [script, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  try {
+    const [line] = await once(alone.stdout, 'data');
+    const address = /^sternregen relay: (ws:\/\/127\.0\.0\.1:\d+\/relay)\n$/.exec(line.toString());
+    assert.ok(address, line.toString());
+    const host = new WebSocket(address[1]);
+    await once(host, 'open');
+    host.send('join 1 host');
+    const [said] = await once(host, 'message');
+    assert.match(said.toString(), /^room /);
+    host.terminate();
+  } finally {
+    alone.kill();
+  }
+  for (const args of [['--listen', ''], ['--port', 'x'], ['--port', '70000'], ['--instance', '0'], ['--bogus']]) {
+    const run = spawnSync(process.execPath, [script, ...args], { encoding: 'utf8' });
+    assert.equal(run.status, 2, args.join(' '));
+    assert.match(run.stderr, /^relay: /, args.join(' '));
   }
 });

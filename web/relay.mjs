@@ -31,6 +31,9 @@ export const defaults = {
   burstMessages: 200,
   maxRooms: 2000,
   maxConnectionsPerAddress: 8,
+  // Codes for rooms that are not there, per address: a bucket of this many, refilled over a
+  // minute, so that nobody finds someone else's room by guessing its code.
+  wrongCodesPerMinute: 20,
   joinTimeoutMs: 10_000,
   unfilledRoomMs: 15 * 60_000,
   idleRoomMs: 120_000,
@@ -83,7 +86,18 @@ export function createRelay(options = {}) {
   const rooms = new Map();
   const clients = new Set();
   const perAddress = new Map();
+  const wrongCodes = new Map(); // address -> { tokens, at }
   let closed = false;
+
+  // The address's bucket of wrong codes, refilled to now.
+  function wrongCodeBucket(address) {
+    const now = o.now();
+    const bucket = wrongCodes.get(address) ?? { tokens: o.wrongCodesPerMinute, at: now };
+    bucket.tokens = Math.min(o.wrongCodesPerMinute, bucket.tokens + ((now - bucket.at) * o.wrongCodesPerMinute) / 60_000);
+    bucket.at = now;
+    wrongCodes.set(address, bucket);
+    return bucket;
+  }
 
   function close(client, code, said) {
     if (client.socket.readyState > 1) return;
@@ -139,8 +153,12 @@ export function createRelay(options = {}) {
       o.log(`room ${code}: made`);
       return;
     }
+    const guesses = wrongCodeBucket(client.address);
     const room = rooms.get(j.code);
-    if (!room) {
+    if (guesses.tokens < 1) {
+      refuse(client, 'flood');
+    } else if (!room) {
+      guesses.tokens -= 1;
       refuse(client, 'no-room', closeCodes.normal);
     } else if (room.players.length >= 2) {
       refuse(client, 'full', closeCodes.normal);
@@ -214,6 +232,10 @@ export function createRelay(options = {}) {
   // expire, joins that never come are cut off, and a link that misses a pong is dropped.
   function sweep() {
     const now = o.now();
+    // A bucket that has filled up again is the same as none.
+    for (const [address, bucket] of wrongCodes) {
+      if (bucket.tokens + ((now - bucket.at) * o.wrongCodesPerMinute) / 60_000 >= o.wrongCodesPerMinute) wrongCodes.delete(address);
+    }
     for (const room of rooms.values()) {
       if (!room.paired && now - room.createdAt >= o.unfilledRoomMs) endRoom(room, 'nobody came');
       else if (room.paired && now - room.lastMessageAt >= o.idleRoomMs) endRoom(room, 'silent too long');

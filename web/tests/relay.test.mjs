@@ -18,6 +18,7 @@ const clock = { t: 0 };
 const limits = {
   maxRooms: 4, maxConnectionsPerAddress: 6, messagesPerSecond: 10, burstMessages: 20,
   unfilledRoomMs: 60_000, idleRoomMs: 30_000, pingIntervalMs: 5_000, joinTimeoutMs: 10_000,
+  wrongCodesPerMinute: 3,
 };
 let httpServer;
 let relay;
@@ -38,6 +39,8 @@ beforeEach(async () => {
     else { ws.once('close', resolve); ws.terminate(); }
   })));
   await until(() => relay.connections === 0 && relay.rooms === 0);
+  // A minute on, every address may guess again.
+  clock.t += 60_000;
 });
 
 async function until(condition) {
@@ -160,6 +163,22 @@ test('a game message before the pairing and a text after the join break the prot
   talker.send('join 1 host');
   assert.deepEqual(await talker.untilClosed(), { closed: closeCodes.breach });
   assert.deepEqual(await refusal(guest), ['left', closeCodes.normal]);
+});
+
+test('an address that guesses codes is stopped, and may try again a while later', async () => {
+  const { code } = await makeRoom();
+  const guess = async (room) => {
+    const guest = await connect();
+    guest.send(`join 1 guest ${room}`);
+    return (await guest.next()).data;
+  };
+  for (let i = 0; i < limits.wrongCodesPerMinute; i++) assert.equal(await guess('2222'), 'refused no-room');
+  // Out of guesses: not even the right code gets in now.
+  assert.equal(await guess('2222'), 'refused flood');
+  assert.equal(await guess(code), 'refused flood');
+  // One guess comes back in a third of a minute.
+  clock.t += 60_000 / limits.wrongCodesPerMinute;
+  assert.equal(await guess(code), 'paired');
 });
 
 test('connections past the limit of one address are refused', async () => {

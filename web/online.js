@@ -20,7 +20,7 @@
     'malformed': 'Der Server hat die Anmeldung nicht verstanden.',
     'too-many-rooms': 'Der Server hat gerade keinen Platz für weitere Räume.',
     'too-many-connections': 'Zu viele Verbindungen von diesem Rechner zum Server.',
-    'flood': 'Zu viele Nachrichten an den Server.',
+    'flood': 'Zu viele Anmeldungen oder Nachrichten an den Server. Später noch einmal versuchen.',
   };
 
   function element(tag, text, className) {
@@ -41,10 +41,9 @@
     panel.replaceChildren.apply(panel, arguments);
   }
 
+  // The page afresh with nothing else to do (no replay to show).
   function openRoom() {
-    var next = new URLSearchParams(location.search);
-    next.set('room', 'new');
-    location.search = next.toString();
+    location.search = '?room=new';
   }
 
   function offer() {

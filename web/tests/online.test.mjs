@@ -89,7 +89,7 @@ test('each answer of the relay before the pairing is told in German, and garbage
     ['?room=K7MQ2X', ['refused full'], /In diesem Raum spielen schon zwei\./],
     ['?room=K7MQ2X', ['refused malformed'], /die Anmeldung nicht verstanden/],
     ['?room=K7MQ2X', ['refused too-many-connections'], /Zu viele Verbindungen/],
-    ['?room=K7MQ2X', ['refused flood'], /Zu viele Nachrichten/],
+    ['?room=K7MQ2X', ['refused flood'], /Zu viele Anmeldungen oder Nachrichten/],
     ['?room=K7MQ2X', ['refused because'], /Der Server hat etwas Unerwartetes geschickt\./],
     ['?room=K7MQ2X', ['room K7MQ2X'], /Der Server hat etwas Unerwartetes geschickt\./],
     ['?room=K7MQ2X', [Buffer.from([1, 2])], /vor dem anderen Spieler etwas geschickt/],

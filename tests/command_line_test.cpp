@@ -108,6 +108,7 @@ TEST(ParseCommandLine, ReadsTheOnlineOptions) {
         // Not a port: the host waits on its own, and the word is ignored.
         {{"--host", "65536"}, Action::host, defaultHostPort, "", "", 1},
         {{"--host", "--window"}, Action::host, defaultHostPort, "", "", 0},
+        {{"--host", "http://relay:8080/"}, Action::host, defaultHostPort, "", "", 0},
         {{"--join", "ws://a:1/relay?room=ABCD"},
          Action::join,
          defaultHostPort,
@@ -139,6 +140,8 @@ TEST(ParseCommandLine, ReadsTheOnlineOptions) {
         EXPECT_EQ(result.misuse, c.misuse) << shown;
         EXPECT_EQ(result.ignored.size(), c.ignored) << shown;
     }
+    const char* relay[] = {"sternregen", "--host", "https://relay.example/"};
+    EXPECT_EQ(parseCommandLine(3, relay).hostRelay, "https://relay.example/");
 }
 
 TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
@@ -168,6 +171,7 @@ TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
                              "--fast",
                              "--scores",
                              "--host [PORT]",
+                             "--host RELAY",
                              "--join ADDRESS",
                              "last-match",
                              "STERNREGEN_KEEP",

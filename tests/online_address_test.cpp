@@ -62,6 +62,24 @@ TEST(JoinAddress, RefusesWhatNamesNoRoomToJoinSayingWhy) {
     }
 }
 
+TEST(RelayAddress, NamesWhereToMakeARoomAndWhatToGiveTheOtherPlayer) {
+    JoinAddress relay;
+    std::string why;
+    ASSERT_TRUE(parseRelayAddress("http://192.168.1.20:8080/", relay, why)) << why;
+    EXPECT_EQ(relay.path, "/relay");
+    EXPECT_EQ(roomAddress(relay, "K7MQ2X"), "http://192.168.1.20:8080/?room=K7MQ2X");
+    ASSERT_TRUE(parseRelayAddress("wss://relay.example/games/relay", relay, why)) << why;
+    EXPECT_EQ(roomAddress(relay, "K7MQ2X"), "wss://relay.example:443/games/relay?room=K7MQ2X");
+    ASSERT_TRUE(parseRelayAddress("ws://[::1]:9000", relay, why)) << why;
+    EXPECT_EQ(roomAddress(relay, "ABCD"), "ws://[::1]:9000/relay?room=ABCD");
+    // What roomAddress gives is an address to join.
+    JoinAddress joined;
+    ASSERT_TRUE(parseJoinAddress(roomAddress(relay, "ABCD"), joined, why)) << why;
+    EXPECT_EQ(joined.room, "ABCD");
+    EXPECT_FALSE(parseRelayAddress("http://host/?room=ABCD", relay, why));
+    EXPECT_EQ(why, "it names a room already: --join it");
+}
+
 TEST(RoomCode, TakesOnlyLettersAndDigitsThatCannotBeMistaken) {
     EXPECT_EQ(normalisedRoomCode("k7mq2x"), "K7MQ2X");
     for (const char* code :

@@ -135,14 +135,19 @@ int main(int argc, char* argv[]) {
         // The other player is found first, in the terminal; the window opens for the match.
         std::string why;
         NetLink link;
-        const bool linked =
-            hosting ? hostOnlineRoom(commandLine.hostPort, announceHostAddress, link, why)
-                    : joinOnlineRoom(commandLine.joinAddress, link, why);
+        bool linked = false;
+        if (hosting && !commandLine.hostRelay.empty()) {
+            linked = hostOnRelay(commandLine.hostRelay, announceHostAddress, link, why);
+        } else if (hosting) {
+            linked = hostOnlineRoom(commandLine.hostPort, announceHostAddress, link, why);
+        } else {
+            linked = joinOnlineRoom(commandLine.joinAddress, link, why);
+        }
         if (!linked) {
             std::cerr << "sternregen: " << why << "\n";
             return 1;
         }
-        return playOnline(link, hosting ? Role::host : Role::guest);
+        return runOnline(link, hosting ? Role::host : Role::guest);
     }
     runSdlMain(argc, argv);
     return 0;

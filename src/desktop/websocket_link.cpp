@@ -24,6 +24,9 @@ namespace {
 
 constexpr std::int32_t joinLimitMs = 10000;
 constexpr std::size_t joinLineLimit = 128;
+// Far more messages than a peer sends in the few seconds the game may not read them (about 62
+// a second); a peer past it floods.
+constexpr std::size_t inboxLimit = 4096;
 
 struct Connection {
     lws* wsi = nullptr;
@@ -36,7 +39,10 @@ struct Link {
     lws_context* context = nullptr;
     bool hosting = false;
     std::string token; // the host's
-    std::string room;  // the guest's
+    std::string room;  // the guest's, or the one the relay made
+    bool makingRoom = false;
+    JoinAddress relay;
+    void (*announce)(const std::string& address) = nullptr;
     std::vector<Connection> connections;
     lws* peer = nullptr; // the paired connection
     bool paired = false;
@@ -127,6 +133,10 @@ void guestReadsAnswer(const std::string& line) {
     const std::vector<std::string> w = words(line);
     if (!ws.paired && w.size() == 1 && w[0] == "paired") {
         ws.paired = true;
+    } else if (ws.makingRoom && ws.room.empty() && w.size() == 2 && w[0] == "room" &&
+               !normalisedRoomCode(w[1]).empty()) {
+        ws.room = normalisedRoomCode(w[1]);
+        ws.announce(roomAddress(ws.relay, ws.room));
     } else if (!ws.paired && w.size() == 2 && w[0] == "refused") {
         linkClosed(refusalLine(w[1]));
     } else if (ws.paired && w.size() == 1 && w[0] == "left") {
@@ -162,7 +172,11 @@ void received(lws* wsi, const void* in, std::size_t length) {
     std::string message = std::move(connection->incoming);
     connection->incoming.clear();
     const bool fromPeer = ws.hosting ? wsi == ws.peer : ws.paired;
-    if (binary && fromPeer) {
+    if (binary && fromPeer && ws.inbox.size() >= inboxLimit) {
+        linkClosed("the other side floods the link with messages");
+        connection->closeAfterOutbox = true;
+        lws_callback_on_writable(wsi);
+    } else if (binary && fromPeer) {
         ws.inbox.push_back(std::move(message));
     } else if (!binary && ws.hosting && ws.peer == nullptr && message.size() <= joinLineLimit) {
         hostReadsJoin(wsi, message);
@@ -171,7 +185,8 @@ void received(lws* wsi, const void* in, std::size_t length) {
     } else if (ws.hosting && wsi != ws.peer) {
         refuseJoin(wsi, ws.peer != nullptr ? "full" : "malformed");
     } else {
-        linkClosed("the other side broke the protocol: a text message among the game's");
+        linkClosed(binary ? "the other side sent a game message before the pairing"
+                          : "the other side broke the protocol: a text message among the game's");
     }
 }
 
@@ -220,7 +235,10 @@ int callback(lws* wsi, lws_callback_reasons reason, void*, void* in, std::size_t
     case LWS_CALLBACK_CLIENT_ESTABLISHED:
         ws.connections.push_back(Connection{wsi, {}, {}, false});
         ws.peer = wsi;
-        queue(wsi, "join " + std::to_string(protocolVersion) + " guest " + ws.room, false);
+        queue(wsi,
+              "join " + std::to_string(protocolVersion) +
+                  (ws.makingRoom ? std::string(" host") : " guest " + ws.room),
+              false);
         break;
     case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
         linkClosed(std::string("can't connect: ") +
@@ -359,6 +377,8 @@ std::string ownAddress() {
     return found;
 }
 
+void connectTo(const JoinAddress& where);
+
 } // namespace
 
 bool joinOnlineRoom(const std::string& address, NetLink& netLinkOut, std::string& why) {
@@ -372,19 +392,7 @@ bool joinOnlineRoom(const std::string& address, NetLink& netLinkOut, std::string
         return false;
     }
     ws.room = where.room;
-    lws_client_connect_info connect;
-    std::memset(&connect, 0, sizeof connect);
-    connect.context = ws.context;
-    connect.address = where.host.c_str();
-    connect.port = where.port;
-    const std::string path = where.path + "?room=" + where.room;
-    connect.path = path.c_str();
-    connect.host = where.host.c_str();
-    connect.origin = where.host.c_str();
-    connect.ssl_connection = where.tls ? LCCSCF_USE_SSL : 0;
-    if (lws_client_connect_via_info(&connect) == nullptr && !ws.closed) {
-        linkClosed("can't connect to " + where.host + ":" + std::to_string(where.port));
-    }
+    connectTo(where);
     serviceFor(joinLimitMs, pairedOrClosed);
     if (!ws.paired || ws.closed) {
         why = "can't join " + address + ": " + (ws.closed ? ws.why : "no answer within 10 s");
@@ -393,6 +401,53 @@ bool joinOnlineRoom(const std::string& address, NetLink& netLinkOut, std::string
     netLinkOut = netLink();
     return true;
 }
+
+bool hostOnRelay(const std::string& address, void (*announce)(const std::string& address),
+                 NetLink& netLinkOut, std::string& why) {
+    if (!parseRelayAddress(address, ws.relay, why)) {
+        why = "can't make a room on " + address + ": " + why;
+        return false;
+    }
+    if (!makeContext(CONTEXT_PORT_NO_LISTEN)) {
+        why = "can't make a room: the WebSocket library did not start";
+        return false;
+    }
+    ws.makingRoom = true;
+    ws.announce = announce;
+    connectTo(ws.relay);
+    // The room is made at once; then it waits for the other player as a host does.
+    serviceFor(joinLimitMs, [] { return !ws.room.empty() || ws.closed; });
+    while (!ws.room.empty() && !ws.paired && !ws.closed) {
+        serviceFor(1000, pairedOrClosed);
+    }
+    if (!ws.paired || ws.closed) {
+        why = "can't make a room on " + address + ": " +
+              (ws.closed ? ws.why : "no answer within 10 s");
+        return false;
+    }
+    netLinkOut = netLink();
+    return true;
+}
+
+namespace {
+
+void connectTo(const JoinAddress& where) {
+    lws_client_connect_info connect;
+    std::memset(&connect, 0, sizeof connect);
+    connect.context = ws.context;
+    connect.address = where.host.c_str();
+    connect.port = where.port;
+    const std::string path = where.path + (where.room.empty() ? "" : "?room=" + where.room);
+    connect.path = path.c_str();
+    connect.host = where.host.c_str();
+    connect.origin = where.host.c_str();
+    connect.ssl_connection = where.tls ? LCCSCF_USE_SSL : 0;
+    if (lws_client_connect_via_info(&connect) == nullptr && !ws.closed) {
+        linkClosed("can't connect to " + where.host + ":" + std::to_string(where.port));
+    }
+}
+
+} // namespace
 
 bool hostOnlineRoom(int port, void (*announce)(const std::string& address), NetLink& netLinkOut,
                     std::string& why) {

@@ -46,7 +46,9 @@ std::string normalisedRoomCode(const std::string& code) {
     return upper;
 }
 
-bool parseJoinAddress(const std::string& text, JoinAddress& address, std::string& why) {
+namespace {
+
+bool parseAddress(const std::string& text, bool needsRoom, JoinAddress& address, std::string& why) {
     const std::size_t schemeEnd = text.find("://");
     if (schemeEnd == std::string::npos) {
         return refuse(why, "it does not begin with ws://, wss://, http:// or https://");
@@ -62,6 +64,7 @@ bool parseJoinAddress(const std::string& text, JoinAddress& address, std::string
         return refuse(why, "it does not begin with ws://, wss://, http:// or https://");
     }
     pageLink = scheme == "http" || scheme == "https";
+    parsed.pageLink = pageLink;
     const std::string rest = text.substr(schemeEnd + 3);
     const std::size_t authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
     const std::string authority = rest.substr(0, authorityEnd);
@@ -103,6 +106,13 @@ bool parseJoinAddress(const std::string& text, JoinAddress& address, std::string
     if (code.empty()) {
         code = queryValue(fragmentText, "room");
     }
+    if (!needsRoom) {
+        if (!code.empty()) {
+            return refuse(why, "it names a room already: --join it");
+        }
+        address = parsed;
+        return true;
+    }
     if (code.empty()) {
         return refuse(why, "it names no room (?room=CODE)");
     }
@@ -113,4 +123,23 @@ bool parseJoinAddress(const std::string& text, JoinAddress& address, std::string
     }
     address = parsed;
     return true;
+}
+
+} // namespace
+
+bool parseJoinAddress(const std::string& text, JoinAddress& address, std::string& why) {
+    return parseAddress(text, true, address, why);
+}
+
+bool parseRelayAddress(const std::string& text, JoinAddress& address, std::string& why) {
+    return parseAddress(text, false, address, why);
+}
+
+std::string roomAddress(const JoinAddress& relay, const std::string& room) {
+    const std::string scheme =
+        relay.pageLink ? (relay.tls ? "https" : "http") : (relay.tls ? "wss" : "ws");
+    const bool ipv6 = relay.host.find(':') != std::string::npos;
+    const std::string host = ipv6 ? "[" + relay.host + "]" : relay.host;
+    const std::string path = relay.pageLink ? "/" : relay.path;
+    return scheme + "://" + host + ":" + std::to_string(relay.port) + path + "?room=" + room;
 }

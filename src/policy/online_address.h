@@ -19,7 +19,13 @@ struct JoinAddress {
     int port = 0;
     std::string path; // with its leading slash
     std::string room;
+    bool pageLink = false; // given as the page's link (http, https)
 };
 
 // True with where to connect; false with why the text is no address to join.
 bool parseJoinAddress(const std::string& text, JoinAddress& address, std::string& why);
+// The same for a relay to make a room on: the address names no room (room stays empty).
+bool parseRelayAddress(const std::string& text, JoinAddress& address, std::string& why);
+// What to give the other player for a room made on the relay at address: the page's link for
+// an http(s) address, else the WebSocket address, with the room in its query.
+std::string roomAddress(const JoinAddress& relay, const std::string& room);

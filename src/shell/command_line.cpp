@@ -15,6 +15,15 @@ bool isPort(const char* text) {
            std::atoi(text) <= 65535;
 }
 
+bool isAddress(const char* text) {
+    for (const char* scheme : {"ws://", "wss://", "http://", "https://"}) {
+        if (std::strncmp(text, scheme, std::strlen(scheme)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(int argc, const char* const argv[]) {
@@ -38,9 +47,11 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
             result.joinAddress = argv[++i];
         } else if (std::strcmp(argument, "--host") == 0) {
             result.host = true;
-            // The port is optional: a number right after it.
+            // The port is optional: a number right after it, or a relay's address.
             if (i + 1 < argc && isPort(argv[i + 1])) {
                 result.hostPort = std::atoi(argv[++i]);
+            } else if (i + 1 < argc && isAddress(argv[i + 1])) {
+                result.hostRelay = argv[++i];
             }
         } else if (std::strcmp(argument, "--fast") == 0) {
             result.fast = true;
@@ -112,6 +123,8 @@ const std::string usage =
     "      --scores      print the best games and the last matches kept, and exit\n"
     "      --host [PORT] wait for another player on PORT (default 47500) and play\n"
     "                    a match with them; prints the address to give them\n"
+    "      --host RELAY  the same in a room made on the relay at RELAY (the page's\n"
+    "                    server: http://HOST:PORT/)\n"
     "      --join ADDRESS\n"
     "                    play a match with the player at ADDRESS: what --host\n"
     "                    printed, or the link of a room on the page's server\n"

@@ -18,6 +18,7 @@ struct CommandLine {
     bool fast = false;                // --fast: a replay as fast as it goes
     bool host = false;                // --host [PORT]: wait for another player
     int hostPort = defaultHostPort;   // 0: any free port
+    std::string hostRelay;            // --host RELAY: make a room there instead
     std::string joinAddress;          // --join ADDRESS: play with the player there
     std::string misuse;               // why the arguments cannot be followed
     std::vector<std::string> ignored; // the arguments not understood, in their order

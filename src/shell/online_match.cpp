@@ -114,32 +114,6 @@ After afterMatch(const NetLink& link, Role role, const NetMatchEnd& end, Rematch
     }
 }
 
-// What runSdlProgram runs: the matches of the meeting, once it has begun.
-struct Meeting {
-    NetLink link;
-    Role role = Role::host;
-    MatchStart start;
-    int inputDelay = 0;
-};
-Meeting meeting;
-
-void playMatches() {
-    initText();
-    openDisplayForTheFirstTime();
-    for (;;) {
-        planNetMatch(meeting.start);
-        playGame(GameMode::match);
-        const NetMatchEnd end = lastNetMatch();
-        writeStandardError(matchEndLine(end) + matchPaceLine(end));
-        Rematch rematch;
-        rematch.endedMatch = meeting.start.match;
-        rematch.inputDelay = meeting.inputDelay;
-        if (afterMatch(meeting.link, meeting.role, end, rematch, meeting.start) == After::back) {
-            return;
-        }
-    }
-}
-
 } // namespace
 
 int playOnline(const NetLink& link, Role role) {
@@ -161,8 +135,40 @@ int playOnline(const NetLink& link, Role role) {
         stopNetBinding();
         return 1;
     }
-    meeting = Meeting{link, role, start, inputDelay};
-    runSdlProgram(playMatches);
+    initText();
+    openDisplayForTheFirstTime();
+    for (;;) {
+        planNetMatch(start);
+        playGame(GameMode::match);
+        const NetMatchEnd end = lastNetMatch();
+        writeStandardError(matchEndLine(end) + matchPaceLine(end));
+        Rematch rematch;
+        rematch.endedMatch = start.match;
+        rematch.inputDelay = inputDelay;
+        if (afterMatch(link, role, end, rematch, start) == After::back) {
+            break;
+        }
+    }
     stopNetBinding();
     return 0;
+}
+
+namespace {
+
+// What runSdlProgram runs for runOnline.
+NetLink runLink;
+Role runRole = Role::host;
+int runStatus = 0;
+
+void playRunMeeting() {
+    runStatus = playOnline(runLink, runRole);
+}
+
+} // namespace
+
+int runOnline(const NetLink& link, Role role) {
+    runLink = link;
+    runRole = role;
+    runSdlProgram(playRunMeeting);
+    return runStatus;
 }

@@ -31,7 +31,8 @@ void noFlip(SDL_Surface*) {}
 // The digest of the readings alone: the header cleared, the streams as this build codes them,
 // so that two files of one game, however their headers or their codings differ, give one.
 std::uint64_t streamsDigest(const Replay& replay) {
-    Replay streams;
+    Replay streams{};
+    streams.lengthMs = 0;
     streams.readings = replay.readings;
     const std::string bytes = encodeReplay(streams);
     return fnv1a64(bytes.data(), bytes.size());

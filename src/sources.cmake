@@ -7,7 +7,7 @@ set(STERNREGEN_GAME_SOURCES
     policy/gamepad.cpp
     policy/printable.cpp
     policy/render_path.cpp
-    policy/sound_setting.cpp
+    policy/switch_setting.cpp
     policy/toggle_keys.cpp
     policy/video_driver_accepted.cpp
     policy/window_placement.cpp
@@ -35,9 +35,11 @@ set(STERNREGEN_GAME_SOURCES
     shell/command_line.cpp
     shell/game_keeping.cpp
     shell/main_menu.cpp
+    shell/play_game.cpp
     shell/replay_command.cpp
     shell/sdl_entry.cpp
     replay/digest.cpp
+    replay/drain_coding.cpp
     replay/file_bytes.cpp
     replay/kept_games.cpp
     replay/recorder.cpp

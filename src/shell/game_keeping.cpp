@@ -4,11 +4,10 @@
 #include "replay/kept_games.h"
 #include "replay/recorder.h"
 
-#include <cstring>
-
 namespace {
 
 KeepingSetup keeping;
+bool keepingOn = false;
 int recordedGames = 0;
 
 // A game that cannot be kept costs one line, and play goes on.
@@ -39,14 +38,20 @@ void keepFinishedGame(const Replay& replay) {
 } // namespace
 
 void startKeepingGames(const KeepingSetup& setup) {
-    if (setup.recordPath.empty() && setup.keptFolder.empty()) {
-        return;
-    }
     keeping = setup;
+    keepingOn = !setup.recordPath.empty() || !setup.keptFolder.empty();
     recordedGames = 0;
-    startRecording(RecordingSetup{setup.gameVersion, setup.build, "data", keepFinishedGame});
 }
 
-bool keepSetting(const char* value) {
-    return value == nullptr || std::strcmp(value, "0") != 0;
+void beginKeeping() {
+    if (keepingOn) {
+        startRecording(
+            RecordingSetup{keeping.gameVersion, keeping.build, "data", keepFinishedGame});
+    }
+}
+
+void endKeeping() {
+    if (keepingOn) {
+        stopRecording();
+    }
 }

@@ -7,6 +7,7 @@ set(STERNREGEN_GAME_SOURCES
     policy/gamepad.cpp
     policy/printable.cpp
     policy/render_path.cpp
+    policy/ship_keys.cpp
     policy/switch_setting.cpp
     policy/toggle_keys.cpp
     policy/video_driver_accepted.cpp

@@ -13,6 +13,7 @@
 int main(int argc, char* argv[]) {
     installPlatform(browserPlatform(pageReplayFast()));
     openSound(onUnlessZero(std::getenv("STERNREGEN_SOUND")));
+    listKeptGames();
     int status = 0;
     if (!showPageReplay(status)) {
         keepPageGames();

@@ -203,6 +203,21 @@ describe('a flood from one address', () => {
       await board.stop();
     }
   });
+
+  test('behind a proxy it trusts, each address of X-Forwarded-For has its own limit', async () => {
+    const board = await startBoard(postgres, {
+      trustProxy: true, rates: { reads: { burst: 1, perMinute: 1 } },
+    });
+    try {
+      const read = (from) => fetch(`${board.url}/top`, {
+        headers: { 'X-Forwarded-For': `203.0.113.9, ${from}` },
+      }).then((response) => response.status);
+      assert.deepEqual([await read('192.0.2.1'), await read('192.0.2.1'), await read('192.0.2.2')],
+        [200, 429, 200]);
+    } finally {
+      await board.stop();
+    }
+  });
 });
 
 describe('a full queue', () => {

@@ -4,6 +4,7 @@
 // knows is refused with its reason.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 
 import {
   clockStreamAt, playedGame, startBoard, startPostgres, withCheck, withHeaderLine,
@@ -110,7 +111,7 @@ describe(`the board on ${onPostgres ? 'PostgreSQL' : 'SQLite'}`, () => {
       () => withHeaderLine(game, 'format', () => 'format 2'), {}, 422, 'unsupported-format'],
     ['another version of the game',
       () => withHeaderLine(game, 'game', () => 'game 0.9.0 desktop'), {}, 422, 'other-version'],
-    ['a match', () => withHeaderLine(game, 'mode', () => 'mode match'), {}, 422, 'not-single'],
+    ['a match', () => readFileSync('tests/fixtures/match.replay'), {}, 422, 'not-single'],
     ['a seed the board never issued', () => game, { seed: 'ab'.repeat(16) }, 403, 'unknown-seed'],
     ['a game that arrives later than its length allows', () => game,
       { afterMs: lengthOf(game) + 61000 }, 422, 'too-late'],

@@ -4,10 +4,12 @@
 // knows is refused with its reason.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 import {
-  clockStreamAt, playedGame, startBoard, startPostgres, withCheck, withHeaderLine,
+  clockStreamAt, playedGame, scratchFolder, startBoard, startPostgres, verifier, withCheck,
+  withHeaderLine,
 } from './support.mjs';
 
 const onPostgres = process.env.BOARD_STORE === 'postgres';
@@ -223,7 +225,13 @@ describe('a flood from one address', () => {
 
 describe('a full queue', () => {
   test('turns a game away with 429, leaving its seed unspent', async () => {
-    const board = await startBoard(postgres, { workers: 1, waiting: 0 });
+    // The real verifier, a second late: the first game is still being verified when the
+    // second comes, however busy the machine.
+    const folder = scratchFolder('late');
+    const late = join(folder, 'late-verifier');
+    writeFileSync(late, `#!/bin/sh\n[ "$1" = --version ] || sleep 1\nexec '${verifier}' "$@"\n`,
+      { mode: 0o755 });
+    const board = await startBoard(postgres, { workers: 1, waiting: 0, verifier: late });
     try {
       const bytes = playedGame(5000, 30);
       const seeds = [await board.seed(), await board.seed()];
@@ -240,6 +248,7 @@ describe('a full queue', () => {
       assert.equal(again.body.error, 'duplicate');
     } finally {
       await board.stop();
+      rmSync(folder, { recursive: true, force: true });
     }
   });
 });

@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { settledLayout, useBrowser } from './harness.mjs';
+import { openPage, settledLayout, useBrowser } from './harness.mjs';
 
 const session = useBrowser();
 // Phones upright and turned, tablets both ways, a laptop and a desktop.
@@ -52,10 +52,7 @@ test('at nine sizes nothing moves at the first gesture, and each panel leaves th
       const where = `${width} × ${height}${hasTouch ? ', touch' : ''}`;
       await t.test(where, async () => {
         const context = await session.browser.newContext({ viewport: { width, height }, hasTouch });
-        const page = await context.newPage();
-        const errors = [];
-        page.on('pageerror', (error) => errors.push(error.message));
-        await page.goto(session.address);
+        const page = await openPage(context, session.address);
         await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 20000 });
         const closed = await measured(page);
         assert.ok(await page.locator('#sound-prompt').isVisible(), `${where}: no sound prompt to take away`);
@@ -95,7 +92,7 @@ test('at nine sizes nothing moves at the first gesture, and each panel leaves th
           assert.deepEqual((await measured(page)).picture, closed.picture, `${where}, ${id}: closed, the picture is elsewhere`);
         }
         assert.equal(await page.evaluate(() => document.body.dataset.state), 'running');
-        assert.deepEqual(errors, []);
+        assert.deepEqual(page.errors, []);
         await context.close();
       });
     }
@@ -103,8 +100,8 @@ test('at nine sizes nothing moves at the first gesture, and each panel leaves th
 });
 
 test('one panel is open at a time, and a tab added later opens its panel as well', async () => {
-  const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(session.address);
+  const page = await openPage(session.browser, session.address,
+    { pageOptions: { viewport: { width: 1280, height: 800 } } });
   await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 20000 });
   await page.evaluate(() => {
     const section = document.createElement('section');
@@ -133,5 +130,6 @@ test('one panel is open at a time, and a tab added later opens its panel as well
   assert.deepEqual(await state(), { open: ['another'], expanded: ['another'], current: 'another' });
   await page.locator('.panel-tab[aria-controls="another"]').click();
   assert.deepEqual(await state(), { open: [], expanded: [], current: null });
+  assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -1,6 +1,8 @@
 // A small static server for the built page, with the relay of online matches at /relay
 // (web/relay.mjs), bound to 127.0.0.1 unless given another address (for play across machines).
-// node web/serve.mjs FOLDER [PORT] [--listen ADDRESS]; the tests import serveFolder.
+// node web/serve.mjs FOLDER [PORT] [--listen ADDRESS] [--board [BOARD OPTIONS]]; the tests
+// import serveFolder. With --board, the board of best scores (web/board.mjs, with its options,
+// which come last) answers under /board.
 //
 // Responses are compressed (brotli where the browser accepts it, else gzip) and carry an ETag
 // and Last-Modified, so that a revisit is answered with 304 and no body; the browser asks
@@ -215,27 +217,36 @@ async function answer(folder, request, response) {
   }
 }
 
-// The page's files with the relay beside them, as `node web/serve.mjs` serves them.
-export async function serveSite(folder, port, host = '127.0.0.1', relayOptions = {}) {
+// The page's files with the relay beside them, and any other routes, as `node web/serve.mjs`
+// serves them.
+export async function serveSite(folder, port, host = '127.0.0.1', relayOptions = {}, routes = {}) {
   const relay = createRelay(relayOptions);
   const server = await serveFolder(folder, port, {
-    host, upgrades: { [relayPath]: (request, socket, head) => relay.handleUpgrade(request, socket, head) },
+    host, routes, upgrades: { [relayPath]: (request, socket, head) => relay.handleUpgrade(request, socket, head) },
   });
   server.on('close', () => relay.close());
   return server;
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const args = process.argv.slice(2);
+  const argv = process.argv.slice(2);
+  const boardAt = argv.indexOf('--board');
+  const args = boardAt < 0 ? argv : argv.slice(0, boardAt);
   const at = args.indexOf('--listen');
   const host = at >= 0 ? args.splice(at, 2)[1] : '127.0.0.1';
   const [folder, port = '8000'] = args;
   // A missing address would have the server listen on every one.
   if (!host || host.startsWith('-') || !folder || !/^\d+$/.test(port)) {
-    process.stderr.write('Usage: node web/serve.mjs FOLDER [PORT] [--listen ADDRESS]\n');
+    process.stderr.write('Usage: node web/serve.mjs FOLDER [PORT] [--listen ADDRESS] [--board [BOARD OPTIONS]]\n');
     process.exit(2);
   }
-  const server = await serveSite(folder, Number(port), host, { log: (line) => console.error(`relay: ${line}`) });
+  const routes = {};
+  if (boardAt >= 0) {
+    const { boardOfCommandLine } = await import('./board.mjs');
+    const { board } = await boardOfCommandLine(argv.slice(boardAt + 1));
+    routes[board.prefix] = board.handle;
+  }
+  const server = await serveSite(folder, Number(port), host, { log: (line) => console.error(`relay: ${line}`) }, routes);
   const { address, port: bound } = server.address();
   // On every address: the machine's own, which another machine can reach.
   const wildcard = address === '0.0.0.0' || address === '::';

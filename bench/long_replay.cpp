@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -105,14 +106,28 @@ void steer(Uint8* keys) {
     keys[SDLK_RIGHT] = best > x;
 }
 
+// MINUTES: a whole number from 1 to a day's 1440.
+bool minutesArgument(const char* text, int& minutes) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value < 1 || value > 1440) {
+        return false;
+    }
+    minutes = static_cast<int>(value);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: long_replay FILE [MINUTES]\n");
+    int minutes = 5;
+    // An option where the file belongs is a mistake, not a file to write.
+    if (argc < 2 || argc > 3 || argv[1][0] == '-' ||
+        (argc == 3 && !minutesArgument(argv[2], minutes))) {
+        std::fprintf(stderr, "usage: long_replay FILE [MINUTES]   (MINUTES from 1 to 1440)\n");
         return 2;
     }
-    const int minutes = argc > 2 ? std::atoi(argv[2]) : 5;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_NOPARACHUTE) == -1) {

@@ -41,8 +41,10 @@ set(STERNREGEN_GAME_SOURCES
     replay/file_bytes.cpp
     replay/kept_games.cpp
     replay/recorder.cpp
+    replay/replay_consistency.cpp
     replay/replay_file.cpp
     replay/replayer.cpp
+    replay/utc_date.cpp
     sdl/pad_reading.cpp
     sdl/sdl_pads.cpp
     sdl/sdl_platform.cpp

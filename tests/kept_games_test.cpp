@@ -28,7 +28,7 @@ Replay game(GameMode mode, std::int32_t score, int minute, std::int32_t lengthMs
     replay.outcome =
         GameOutcome{mode, score, mode == GameMode::match ? 3 : 0, mode == GameMode::match ? 1 : 0};
     replay.sprites = {{"Ship.bmp", 1}};
-    replay.readings.clock = {1000, 1016, 1032};
+    replay.readings.clock = {1000, 1000 + lengthMs / 2, 1000 + lengthMs};
     replay.readings.quits = {0, 1};
     replay.readings.focusLosses = {0, 0};
     replay.readings.keys.counts = {0, 0};

@@ -24,8 +24,10 @@ Replay smallReplay() {
     replay.outcome = GameOutcome{GameMode::match, 12, -3, 1};
     replay.sprites = {{"Ship.bmp", 0x0123456789abcdefu}, {"Bonus.bmp", 42}};
     Readings& r = replay.readings;
-    // Readings across the wrap of the 32-bit counter, backwards steps and a quit at the end.
-    r.clock = {2147483600, 2147483640, -2147483630, -2147483614, 5, 5, 0, 16};
+    // Readings across the wrap of the 32-bit counter, backwards steps and a quit at the end;
+    // the last is 80 ms after the first.
+    r.clock = {2147483600, 2147483640, -2147483630, -2147483614,
+               -2147483620, -2147483620, -2147483625, -2147483616};
     r.quits = {0, 0, 1, 0, 1};
     r.focusLosses = {0, 0, 0, 1, 0};
     r.keys.counts = {1, 0, 2, 0, 1};
@@ -137,7 +139,24 @@ TEST(ReplayFile, refusesEveryDamagedFileWithItsReason) {
          "damaged: its quits stream claims more bytes than the file holds"},
         {"a huge claimed count",
          resealed(replacedLine(good, "stream keys changes 5 ", "stream keys changes 86400000 ")),
-         "damaged: its keys stream does not hold what its line claims"},
+         "damaged: its keys stream claims more drains than its clock allows"},
+        {"more clock readings than bytes",
+         resealed(replacedLine(good, "stream clock delta 8 ", "stream clock delta 86400000 ")),
+         "damaged: its clock stream does not hold what its line claims"},
+        {"a length its clock does not span", resealed(replacedLine(good, "length 80", "length 81")),
+         "damaged: its length line says 81 ms, its clock 80 ms"},
+        // Numbers as the format writes them, and nothing else.
+        {"a leading tab", resealed(replacedLine(good, "length 80", "length \t80")),
+         "damaged: a malformed length line"},
+        {"a leading zero", resealed(replacedLine(good, "length 80", "length 080")),
+         "damaged: a malformed length line"},
+        {"a minus zero", resealed(replacedLine(good, "result 12 -3 1", "result -0 -3 1")),
+         "damaged: a malformed result line"},
+        {"a plus sign", resealed(replacedLine(good, "result 12 -3 1", "result +12 -3 1")),
+         "damaged: a malformed result line"},
+        {"an embedded NUL",
+         resealed(replacedLine(good, "length 80", std::string("length 80\0", 10))),
+         "damaged: a malformed length line"},
         {"a count beyond any game",
          resealed(replacedLine(good, "stream clock delta 8 ", "stream clock delta 999999999999 ")),
          "damaged: a malformed clock stream"},

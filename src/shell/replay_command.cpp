@@ -52,9 +52,10 @@ bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& 
     }
     std::string bytes;
     std::string reason;
-    if (!readFileBytes(path, bytes)) {
-        reason = "it cannot be read";
-    } else if (decodeReplay(bytes, replay, reason)) {
+    const FileRead read = readFileBytes(path, largestReplayBytes, bytes, reason);
+    if (read == FileRead::missing) {
+        reason = "there is no such file";
+    } else if (read == FileRead::whole && decodeReplay(bytes, replay, reason)) {
         reason = spriteMismatch(replay, "data");
     }
     if (!reason.empty()) {

@@ -3,7 +3,7 @@
 #include <string>
 
 // Where the games of a run go: a file of each for --record, and the kept lists. With neither,
-// nothing is recorded and the platform stays as it is.
+// nothing is recorded and the bindings stay as they are.
 struct KeepingSetup {
     std::string recordPath; // FILE, then FILE.2, FILE.3, ...; empty: none
     std::string keptFolder; // empty: keep nothing
@@ -12,7 +12,12 @@ struct KeepingSetup {
     void (*afterEachGame)() = nullptr; // once a game's files are written; the page syncs them
 };
 
+// From now on every game playGame starts is kept as the setup says.
 void startKeepingGames(const KeepingSetup& setup);
+// Around one game: the keeper pushed over the bindings in force, and popped again. Nothing
+// when no games are kept.
+void beginKeeping();
+void endKeeping();
 
 // STERNREGEN_KEEP: only 0 turns keeping off.
 bool keepSetting(const char* value);

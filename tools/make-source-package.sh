@@ -9,7 +9,8 @@
 # Usage: tools/make-source-package.sh [TAG]   (as root: debootstrap and chroot need it)
 # The results go to build/source-package/SUITE/. The bare chroot is kept in build/chroot/SUITE
 # and made again only when missing. The mirror is the one this system's apt uses for Debian,
-# unless STERNREGEN_DEBIAN_MIRROR names another.
+# unless STERNREGEN_DEBIAN_MIRROR names another; STERNREGEN_APT_ALLOW_EXPIRED=1 lets apt use a
+# Release file past its date.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 suite=${STERNREGEN_DEBIAN_SUITE:-bookworm}
@@ -94,6 +95,11 @@ fresh_chroot() {
     cleanup
     cp -a "$base" "$work"
     cp /etc/resolv.conf "$work/etc/resolv.conf"
+    # unstable's Release file is good for a week only: a mirror's snapshot, or a machine whose
+    # clock is ahead of the mirror, needs STERNREGEN_APT_ALLOW_EXPIRED=1 to use it.
+    if [ "${STERNREGEN_APT_ALLOW_EXPIRED:-0}" = 1 ]; then
+        echo 'Acquire::Check-Valid-Until "false";' >"$work/etc/apt/apt.conf.d/99allow-expired"
+    fi
 }
 
 # The build: the Build-Depends alone, then dpkg-buildpackage as a user without the network.

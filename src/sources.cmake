@@ -8,6 +8,7 @@ set(STERNREGEN_GAME_SOURCES
     policy/printable.cpp
     policy/render_path.cpp
     policy/sound_setting.cpp
+    policy/start_folder.cpp
     policy/toggle_keys.cpp
     policy/video_driver_accepted.cpp
     policy/window_placement.cpp

@@ -11,6 +11,7 @@
 #include "policy/frame_cap.h"
 #include "policy/printable.h"
 #include "policy/sound_setting.h"
+#include "policy/start_folder.h"
 #include "replay/kept_games.h"
 #include "sdl/pad_watch.h"
 #include "sdl/sdl_platform.h"
@@ -67,6 +68,13 @@ int main(int argc, char* argv[]) {
     }
     const std::string keptFolder =
         keptGamesFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    // The player's paths belong to the folder they started the game in, which the launcher
+    // names when it runs the game beside its data.
+    const char* startFolder = std::getenv("STERNREGEN_START_FOLDER");
+    const std::string recordPath = fromStartFolder(commandLine.recordPath, startFolder);
+    const std::string replayWhat = namesKeptGame(commandLine.replayWhat)
+                                       ? commandLine.replayWhat
+                                       : fromStartFolder(commandLine.replayWhat, startFolder);
     if (commandLine.action == CommandLine::Action::printScores) {
         std::string skipped;
         const KeptLists lists = readKeptGames(keptFolder, skipped);
@@ -75,7 +83,13 @@ int main(int argc, char* argv[]) {
     }
     const bool replay = commandLine.action == CommandLine::Action::replay;
     // A replay that cannot be played is refused before anything is shown.
-    if (replay && !loadReplay(commandLine.replayWhat, keptFolder, replayToShow)) {
+    if (replay && !loadReplay(replayWhat, keptFolder, replayToShow)) {
+        return 1;
+    }
+    // So is a file that --record could not write, before any game is played for it.
+    const std::string unwritable = recordPath.empty() ? "" : unwritablePathReason(recordPath);
+    if (!replay && !unwritable.empty()) {
+        std::cerr << "sternregen: can't record into " << recordPath << ": " << unwritable << "\n";
         return 1;
     }
     const bool fast = replay && commandLine.fast;
@@ -124,7 +138,7 @@ int main(int argc, char* argv[]) {
         runSdlProgram(showChosenReplay);
         return replayStatus;
     }
-    startKeepingGames(KeepingSetup{commandLine.recordPath,
+    startKeepingGames(KeepingSetup{recordPath,
                                    keepSetting(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
                                    STERNREGEN_VERSION, "desktop"});
     runSdlMain(argc, argv);

@@ -125,7 +125,30 @@ std::string keptGamesFolder(const char* xdgStateHome, const char* home) {
     return "";
 }
 
+std::string unwritablePathReason(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0) {
+        return S_ISREG(status.st_mode) ? "" : "it is not a regular file";
+    }
+    if (errno != ENOENT) {
+        return std::strerror(errno);
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        return folder + ": " + std::strerror(errno);
+    }
+    return "";
+}
+
 bool writeFileWhole(const std::string& path, const std::string& bytes, std::string& error) {
+    const std::string unwritable = unwritablePathReason(path);
+    if (!unwritable.empty()) {
+        error = path + ": " + unwritable;
+        return false;
+    }
     static int temporaries = 0;
     const std::string temporary =
         path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++temporaries);

@@ -41,10 +41,13 @@ bool isPlace(const std::string& what) {
 
 } // namespace
 
+bool namesKeptGame(const std::string& what) {
+    return what == "best" || what == "last-match" || isPlace(what);
+}
+
 bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& replay) {
     std::string path = what;
-    if ((what == "best" || what == "last-match" || isPlace(what)) &&
-        !keptPath(what, keptFolder, path)) {
+    if (namesKeptGame(what) && !keptPath(what, keptFolder, path)) {
         return false;
     }
     std::string bytes;

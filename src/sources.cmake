@@ -40,6 +40,7 @@ set(STERNREGEN_GAME_SOURCES
     shell/replay_command.cpp
     shell/sdl_entry.cpp
     replay/digest.cpp
+    replay/drain_coding.cpp
     replay/file_bytes.cpp
     replay/kept_games.cpp
     replay/recorder.cpp

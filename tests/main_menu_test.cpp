@@ -212,7 +212,7 @@ TEST_F(MainMenuTest, AFontThatOpensButRendersNothingCannotBeLoaded) {
     font << fixture.rdbuf();
     assets.writeFile("Oskalun.ttf", font.str());
     EXPECT_EXIT(runProgramShowingFrames(), ::testing::ExitedWithCode(1),
-                "^Can't load font: \ndata/Oskalun.ttf renders no text: [^\n]+$");
+                "^Can't load font: \ndata/Oskalun.ttf renders no text: [^\n]+\n$");
 }
 
 // The shipped font with one of its tables overwritten in place: every glyph then comes out
@@ -251,7 +251,7 @@ TEST_P(EmptyGlyphs, AFontWithoutOneLitPixelCannotBeLoaded) {
     assets.writeFile("Oskalun.ttf", fontWithTable(GetParam().table, GetParam().fill));
     EXPECT_EXIT(runProgramShowingFrames(), ::testing::ExitedWithCode(1),
                 "^Can't load font: \ndata/Oskalun.ttf renders (\"1-Einspieler-Modus\" without one "
-                "visible pixel|no text: [^\n]+)$");
+                "visible pixel|no text: [^\n]+)\n$");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, EmptyGlyphs,

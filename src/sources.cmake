@@ -7,8 +7,9 @@ set(STERNREGEN_GAME_SOURCES
     policy/gamepad.cpp
     policy/printable.cpp
     policy/render_path.cpp
-    policy/sound_setting.cpp
+    policy/ship_keys.cpp
     policy/start_folder.cpp
+    policy/switch_setting.cpp
     policy/toggle_keys.cpp
     policy/video_driver_accepted.cpp
     policy/window_placement.cpp

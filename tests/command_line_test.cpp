@@ -93,7 +93,7 @@ TEST(ParseCommandLine, ReadsTheReplayOptionsAndTheirValues) {
 }
 
 TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
-    const std::string usage = usageText;
+    const std::string usage = usageText();
     for (const char* word : {"--window",
                              "--fullscreen",
                              "--help",
@@ -130,14 +130,14 @@ TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
 // help2man reads the first line as the usage and the last ones for bug reports and the home
 // page; terminals and man pages want every line below 80 columns.
 TEST(UsageText, HasTheGnuFormWithLinesBelow80Columns) {
-    for (const char* text : {usageText, versionNotice}) {
+    for (const char* text : {usageText(), versionNotice}) {
         std::istringstream lines(text);
         std::string line;
         while (std::getline(lines, line)) {
             EXPECT_LT(line.size(), 80u) << line;
         }
     }
-    const std::string usage = usageText;
+    const std::string usage = usageText();
     EXPECT_EQ(usage.rfind("Usage: sternregen [OPTION]...\n", 0), 0u);
     EXPECT_NE(usage.find("\nReport bugs to: <https://"), std::string::npos);
     EXPECT_NE(usage.find("\nsternregen home page: <https://"), std::string::npos);
@@ -149,7 +149,7 @@ TEST(UsageText, HasTheGnuFormWithLinesBelow80Columns) {
 // help2man takes a name and its text apart at two spaces or more: a variable's text either
 // stands two spaces or more after it or on the lines below.
 TEST(UsageText, SetsEveryVariableTwoSpacesApartFromItsText) {
-    std::istringstream lines(usageText);
+    std::istringstream lines(usageText());
     std::string line;
     bool environment = false;
     int variables = 0;

@@ -1,6 +1,6 @@
 #include "browser_platform.h"
 #include "page_replays.h"
-#include "policy/sound_setting.h"
+#include "policy/switch_setting.h"
 #include "sdl/sound.h"
 #include "shell/sdl_entry.h"
 
@@ -11,8 +11,9 @@
 // The page's entry: the same start as on the desktop, with the browser's clock, pauses, flip,
 // pads and mute button.
 int main(int argc, char* argv[]) {
-    installPlatform(browserPlatform());
-    openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
+    installPlatform(browserPlatform(pageReplayFast()));
+    openSound(onUnlessZero(std::getenv("STERNREGEN_SOUND")));
+    listKeptGames();
     int status = 0;
     if (!showPageReplay(status)) {
         keepPageGames();

@@ -1,75 +1,93 @@
 #include "page_replays.h"
 
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "policy/switch_setting.h"
 #include "replay/kept_games.h"
 #include "shell/game_keeping.h"
 #include "shell/replay_command.h"
-#include "shell/sdl_entry.h"
 
 #include <emscripten.h>
 
 #include <cstdlib>
-#include <cstring>
 
-// Writes the kept games through to the browser's storage and shows the list again.
+// Writes the kept games through to the browser's storage.
 EM_JS(void, sternregen_games_kept, (), {
     if (Module.replays)
         Module.replays.gamesKept();
 });
+// One kept game for the page's lists (matches: 0 the best, 1 the matches), in the list's order;
+// then the lists are shown.
+EM_JS(void, sternregen_list_kept_game,
+      (int matches, const char* name, int score1, int score2, int winner, const char* date,
+       int lengthMs),
+      {
+          if (Module.replays)
+              Module.replays.add(matches, UTF8ToString(name), score1, score2, winner,
+                                 UTF8ToString(date), lengthMs);
+      });
+EM_JS(void, sternregen_kept_games_listed, (), {
+    if (Module.replays)
+        Module.replays.show();
+});
 
 namespace {
-
-Replay replayToShow;
-bool fast = false;
-int replayStatus = 0;
-
-void showChosenReplay() {
-    replayStatus = showReplay(replayToShow, fast);
-}
-
-// Fast, a frame is not held back to the next animation frame: the page yields only now and
-// then, to show where the replay stands and to keep the tab alive.
-constexpr int framesPerYield = 30;
-
-void flipWithoutWaiting(SDL_Surface* screen) {
-    static int flips = 0;
-    SDL_Flip(screen);
-    if (++flips % framesPerYield == 0) {
-        emscripten_sleep(0);
-    }
-}
 
 std::string keptFolder() {
     return keptGamesFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 }
 
+void listGames(int matches, const std::vector<KeptGame>& games) {
+    for (std::size_t i = 0; i < games.size() && i < keptPerList; ++i) {
+        const Replay& replay = games[i].replay;
+        const std::string name = games[i].path.substr(games[i].path.rfind('/') + 1);
+        sternregen_list_kept_game(matches, name.c_str(), replay.outcome.score1,
+                                  replay.outcome.score2, replay.outcome.winner, replay.date.c_str(),
+                                  replay.lengthMs);
+    }
+}
+
+void gamesKept() {
+    sternregen_games_kept();
+    listKeptGames();
+}
+
+const char* askedReplay() {
+    const char* path = std::getenv("STERNREGEN_REPLAY");
+    return path != nullptr && path[0] != '\0' ? path : nullptr;
+}
+
 } // namespace
 
+void listKeptGames() {
+    std::string skipped;
+    const KeptLists lists = readKeptGames(keptFolder(), skipped);
+    writeStandardError(skipped);
+    listGames(0, lists.best);
+    listGames(1, lists.matches);
+    sternregen_kept_games_listed();
+}
+
+bool pageReplayFast() {
+    return askedReplay() != nullptr && onOnlyAtOne(std::getenv("STERNREGEN_REPLAY_FAST"));
+}
+
 bool showPageReplay(int& status) {
-    const char* path = std::getenv("STERNREGEN_REPLAY");
-    if (path == nullptr || path[0] == '\0') {
+    const char* path = askedReplay();
+    if (path == nullptr) {
         return false;
     }
-    const char* fastSetting = std::getenv("STERNREGEN_REPLAY_FAST");
-    fast = fastSetting != nullptr && std::strcmp(fastSetting, "1") == 0;
+    Replay replayToShow;
     if (!loadReplay(path, keptFolder(), replayToShow)) {
         status = 1;
         return true;
     }
-    if (fast) {
-        Platform binding = installedPlatform();
-        binding.flipScreen = flipWithoutWaiting;
-        installPlatform(binding);
-    }
-    runSdlProgram(showChosenReplay);
-    status = replayStatus;
+    status = showReplay(replayToShow, pageReplayFast());
     return true;
 }
 
 void keepPageGames() {
-    if (!keepSetting(std::getenv("STERNREGEN_KEEP"))) {
+    if (!onUnlessZero(std::getenv("STERNREGEN_KEEP"))) {
         return;
     }
-    startKeepingGames(
-        KeepingSetup{"", keptFolder(), STERNREGEN_VERSION, "browser", sternregen_games_kept});
+    startKeepingGames(KeepingSetup{"", keptFolder(), STERNREGEN_VERSION, "browser", gamesKept});
 }

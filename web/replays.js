@@ -1,8 +1,9 @@
 // The page's replays: the kept games in the browser's storage (IndexedDB, mounted where the
 // program keeps them on the desktop), listed beside the picture with a button to watch and one
 // to download each; a replay file dropped on the page, or named by ?replay=URL, is shown.
-// The program itself reads, checks, records and keeps them (web/page_replays.cpp); this file
-// only moves bytes between the page and the program's file system. ?fast shows a replay as
+// The program itself reads, checks, ranks, records and keeps them (web/page_replays.cpp) and
+// hands the lists over; this file renders them and moves bytes between the page and the
+// program's file system. ?fast shows a replay as
 // fast as it goes, as --fast does on the desktop; ?trace prints each frame's state.
 (function () {
   var stateFolder = '/state';
@@ -10,61 +11,6 @@
   var droppedKey = 'sternregen-dropped-replay';
   var params = new URLSearchParams(location.search);
   var panel = document.getElementById('replays');
-
-  // The header lines of a replay file, as docs/replay-format.md lays them out.
-  function header(bytes) {
-    var text = new TextDecoder('latin1').decode(bytes.subarray(0, 1024));
-    var lines = text.split('\n');
-    if (lines[0] !== 'sternregen replay') return null;
-    var fields = {};
-    for (var i = 1; i < lines.length && lines[i].indexOf('stream ') !== 0; ++i) {
-      var space = lines[i].indexOf(' ');
-      if (space > 0 && !(lines[i].slice(0, space) in fields)) {
-        fields[lines[i].slice(0, space)] = lines[i].slice(space + 1);
-      }
-    }
-    var result = (fields.result || '').split(' ').map(Number);
-    if (result.length !== 3 || result.some(isNaN)) return null;
-    return {
-      mode: fields.mode, date: fields.date || '', lengthMs: Number(fields.length) || 0,
-      score1: result[0], score2: result[1], winner: result[2],
-    };
-  }
-
-  // The same order as the desktop's --scores: by score, then the longer game, then the earlier.
-  function better(a, b) {
-    return b.score1 - a.score1 || b.lengthMs - a.lengthMs ||
-      (a.date < b.date ? -1 : a.date > b.date ? 1 : 0) || (a.name < b.name ? -1 : 1);
-  }
-  function later(a, b) {
-    return a.date > b.date ? -1 : a.date < b.date ? 1 : (a.name > b.name ? -1 : 1);
-  }
-
-  function keptGames() {
-    var games = [];
-    var names = [];
-    try {
-      names = FS.readdir(keptFolder);
-    } catch (error) {
-      return games;
-    }
-    names.forEach(function (name) {
-      if (!/\.replay$/.test(name)) return;
-      var game = null;
-      try {
-        game = header(FS.readFile(keptFolder + '/' + name));
-      } catch (error) {
-        game = null;
-      }
-      if (!game) {
-        console.error('sternregen: skipping the kept game ' + name);
-        return;
-      }
-      game.name = name;
-      games.push(game);
-    });
-    return games;
-  }
 
   function length(ms) {
     var seconds = Math.floor(ms / 1000);
@@ -101,7 +47,7 @@
     heading.textContent = title;
     panel.appendChild(heading);
     var table = document.createElement('ol');
-    games.slice(0, 10).forEach(function (game) {
+    games.forEach(function (game) {
       var row = document.createElement('li');
       row.dataset.name = game.name;
       var text = document.createElement('span');
@@ -120,10 +66,7 @@
     panel.appendChild(table);
   }
 
-  function showList() {
-    var games = keptGames();
-    var best = games.filter(function (g) { return g.mode === 'single'; }).sort(better);
-    var matches = games.filter(function (g) { return g.mode === 'match'; }).sort(later);
+  function showList(best, matches) {
     // The summary stays, so the panel keeps its place and whether it is open.
     panel.replaceChildren(panel.querySelector('summary'));
     list('Beste Spiele', best, function (g) { return g.score1 + ' Punkte'; });
@@ -170,7 +113,6 @@
     addRunDependency('kept-games');
     FS.syncfs(true, function (error) {
       if (error) console.error("sternregen: can't read the kept games: " + error);
-      showList();
       removeRunDependency('kept-games');
     });
     var wanted = params.get('replay');
@@ -187,13 +129,23 @@
   }
 
   Module.preRun = (Module.preRun || []).concat([setUp]);
+  // The lists as the program hands them over, a game at a time, until it shows them.
+  var given = { best: [], matches: [] };
   Module.replays = {
-    // After each game the program has kept: written through to IndexedDB, the list anew.
+    // After each game the program has kept: written through to IndexedDB.
     gamesKept: function () {
       FS.syncfs(false, function (error) {
         if (error) console.error("sternregen: can't keep the game in the browser: " + error);
-        showList();
       });
+    },
+    add: function (matches, name, score1, score2, winner, date, lengthMs) {
+      given[matches ? 'matches' : 'best'].push({
+        name: name, score1: score1, score2: score2, winner: winner, date: date, lengthMs: lengthMs,
+      });
+    },
+    show: function () {
+      showList(given.best, given.matches);
+      given = { best: [], matches: [] };
     },
   };
 

@@ -29,3 +29,7 @@ std::string printableExcerpt(const char* text, std::size_t maxChars) {
     }
     return shown;
 }
+
+std::string shownValue(const char* text) {
+    return printableExcerpt(text, shownValueChars);
+}

@@ -7,3 +7,9 @@
 // ASCII written as \xHH, a backslash or double quote with a backslash before it, and a text
 // longer than maxChars cut to whole characters and ended with "...", maxChars in all.
 std::string printableExcerpt(const char* text, std::size_t maxChars);
+
+// How much of a setting or an argument that is not understood a message shows back, so that
+// any value gives one short line.
+constexpr std::size_t shownValueChars = 40;
+// The value's excerpt of that length.
+std::string shownValue(const char* text);

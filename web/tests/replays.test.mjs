@@ -141,6 +141,33 @@ test('a game played in the page is kept, listed, downloaded and plays again', as
   await context.close();
 });
 
+// The program reads the kept games for the page's lists, as the desktop's --scores does: a
+// damaged file is named on the console and left out, never listed.
+test('the page lists the kept games the program reads, without a damaged one', async () => {
+  const context = await session.browser.newContext(shownAtItsSize);
+  let page = await openPage(context, '');
+  await waitForShot(page, 'the menu', menuShown);
+  const good = [...(await readFile(fixture))];
+  const damaged = good.slice();
+  damaged[damaged.length - 40] ^= 1;
+  await page.evaluate(([goodBytes, damagedBytes]) => {
+    try { FS.mkdir('/state/sternregen'); } catch (error) { /* there already */ }
+    FS.writeFile('/state/sternregen/match-good.replay', new Uint8Array(goodBytes));
+    FS.writeFile('/state/sternregen/match-damaged.replay', new Uint8Array(damagedBytes));
+    return new Promise((done) => FS.syncfs(false, done));
+  }, [good, damaged]);
+  await page.close();
+  page = await openPage(context, '');
+  const rows = page.locator('#replays li[data-name^="match-"]');
+  await rows.first().waitFor({ state: 'attached', timeout: 15000 });
+  assert.deepEqual(await rows.evaluateAll((items) => items.map((item) => item.dataset.name)),
+    ['match-good.replay']);
+  assert.match(await rows.first().textContent(), /^Spieler 1 gewinnt -143:-680 · /);
+  assert.ok(page.lines.some((l) => /skipping the kept game .*match-damaged\.replay: damaged/.test(l)),
+    page.lines.join('\n'));
+  await context.close();
+});
+
 test('a replay file dropped on the page plays', async () => {
   const context = await session.browser.newContext(shownAtItsSize);
   const page = await openPage(context, '?fast');

@@ -1,6 +1,7 @@
 #include "draw/display.h"
 #include "platform/platform.h"
 #include "sdl/pad_watch.h"
+#include "sdl/sdl2_library.h"
 #include "sdl/sdl_pads.h"
 #include "sdl/sdl_platform.h"
 #include "support/held_keys.h"
@@ -107,7 +108,7 @@ class SdlPadsTest : public ::testing::Test {
     static void TearDownTestSuite() { std::filesystem::remove_all(deviceFolder()); }
 
     void SetUp() override {
-        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        void* library = dlopen(sdl2Library, RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(library, nullptr) << "SDL 2 is not loaded under SDL 1.2";
         lookUp(library, "SDL_InitSubSystem", sdl2.initSubSystem);
         lookUp(library, "SDL_JoystickAttachVirtual", sdl2.attachVirtual);

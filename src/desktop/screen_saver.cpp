@@ -1,5 +1,7 @@
 #include "desktop/screen_saver.h"
 
+#include "sdl/sdl2_library.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -44,7 +46,7 @@ void releaseServerHold() {
 
 // SDL 2 beneath sdl12-compat, asked only where it is already loaded.
 void switchThroughSdl2(bool hold) {
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    void* library = dlopen(sdl2Library, RTLD_LAZY | RTLD_NOLOAD);
     if (library == nullptr) {
         return; // the classic SDL 1.2: its choice at start stays
     }

@@ -58,7 +58,17 @@ for kind in $kinds; do
     grep -qxF "sternregen: can't play the replay $target: $reason" "$E2E_DIR/stderr" ||
         e2e_fail "--replay of a $kind said: $(cat "$E2E_DIR/stderr")"
 
-    [ "$kind" = large ] && continue # a regular file, which --record may replace
+    if [ "$kind" = large ]; then
+        # A regular file, which --record may replace at a game's end: the menu comes, and
+        # SIGTERM ends the run with the file as it was.
+        e2e_start_game "$game" --record "$target"
+        e2e_wait_for_menu 20 || e2e_fail "--record into a large file: no menu"
+        kill -TERM "$GAME_PID"
+        e2e_wait_exit 2 || e2e_fail "--record into a large file: SIGTERM did not end it"
+        [ "$GAME_STATUS" -eq 143 ] || e2e_fail "--record into a large file: status $GAME_STATUS after SIGTERM"
+        [ "$(stat -c %s "$target")" -eq $((200 << 20)) ] || e2e_fail "--record changed the large file"
+        continue
+    fi
     e2e_start_game "$game" --record "$target"
     answers_within 1000 "--record into a $kind"
     [ "$GAME_STATUS" -eq 1 ] || e2e_fail "--record into a $kind: status $GAME_STATUS"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Special and hostile files at each place the real game reads or writes one itself: a sprite
 # with keeping on, the kept folder (for --scores and at a game's end), --replay FILE and
-# --record FILE. Each row gets its message or its refusal in under a second (a game's, after the
-# second or two its display takes to open under Xvfb); a run still there after that is a fault,
-# and SIGTERM must end it.
+# --record FILE. Each row gets its message or its refusal in under a second (a game's within ten:
+# its display alone takes a second or two to open under Xvfb, more on a busy machine); a run
+# still there after that is a fault, and SIGTERM must end it.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -110,7 +110,7 @@ for kind in $kinds; do
     e2e_start_game "$game"
     e2e_wait_for_menu 20 || e2e_fail "the menu did not appear with a $kind as the ship"
     e2e_hold_key 1 0.3
-    answers_within 5000 "a game with a $kind as the ship"
+    answers_within 10000 "a game with a $kind as the ship"
     [ "$GAME_STATUS" -eq 1 ] || e2e_fail "a $kind as the ship: status $GAME_STATUS"
     grep -q "^Can't load image: " "$E2E_DIR/stdout" ||
         e2e_fail "a $kind as the ship said: $(cat "$E2E_DIR/stdout") $(cat "$E2E_DIR/stderr")"

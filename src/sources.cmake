@@ -58,7 +58,8 @@ set(STERNREGEN_GAME_SOURCES
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection and refresh rate, the window's name
 # and icon, the process's end, the standard streams through C++'s iostreams, the watch on
-# the kernel's device folder for new pads, and the screen saver's switch.
+# the kernel's device folder for new pads, whether a pad is still plugged in, and the screen
+# saver's switch.
 set(STERNREGEN_DESKTOP_SOURCES
     desktop/console.cpp
     desktop/display_connection.cpp
@@ -70,6 +71,7 @@ set(STERNREGEN_DESKTOP_SOURCES
     desktop/standard_streams.cpp
     desktop/window_placement_x11.cpp
     desktop/window_identity.cpp
+    sdl/pad_presence.cpp
     sdl/pad_watch.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

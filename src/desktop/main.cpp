@@ -13,6 +13,7 @@
 #include "policy/start_folder.h"
 #include "policy/switch_setting.h"
 #include "replay/kept_games.h"
+#include "sdl/pad_presence.h"
 #include "sdl/pad_watch.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sound.h"
@@ -107,6 +108,7 @@ int main(int argc, char* argv[]) {
     if (watchPadFolder("/dev/input")) {
         parts.padPlugWatch = padDeviceAppeared;
     }
+    parts.padPresence = PadPresence{notePadList, padStillPlugged};
     // Where OpenGL is drawn by the processor, SDL's software path shows the same frame for a
     // fraction of the processor time. The question runs while the menu gets ready, and the
     // answer is taken just before the display first opens.

@@ -5,6 +5,7 @@ set(STERNREGEN_GAME_SOURCES
     policy/focus_watch.cpp
     policy/frame_cap.cpp
     policy/gamepad.cpp
+    policy/online_address.cpp
     policy/printable.cpp
     policy/render_path.cpp
     policy/ship_keys.cpp
@@ -37,6 +38,7 @@ set(STERNREGEN_GAME_SOURCES
     shell/command_line.cpp
     shell/game_keeping.cpp
     shell/main_menu.cpp
+    shell/online_match.cpp
     shell/play_game.cpp
     shell/replay_command.cpp
     shell/sdl_entry.cpp
@@ -49,6 +51,11 @@ set(STERNREGEN_GAME_SOURCES
     replay/replay_file.cpp
     replay/replayer.cpp
     replay/utc_date.cpp
+    net/lockstep.cpp
+    net/meeting.cpp
+    net/net_binding.cpp
+    net/net_link.cpp
+    net/wire.cpp
     sdl/pad_reading.cpp
     sdl/sdl_pads.cpp
     sdl/sdl_platform.cpp
@@ -58,8 +65,8 @@ set(STERNREGEN_GAME_SOURCES
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection and refresh rate, the window's name
 # and icon, the process's end, the standard streams through C++'s iostreams, the watch on
-# the kernel's device folder for new pads, whether a pad is still plugged in, and the screen
-# saver's switch.
+# the kernel's device folder for new pads, whether a pad is still plugged in, the screen saver's
+# switch, and the WebSocket link of an online match.
 set(STERNREGEN_DESKTOP_SOURCES
     desktop/console.cpp
     desktop/display_connection.cpp
@@ -70,6 +77,7 @@ set(STERNREGEN_DESKTOP_SOURCES
     desktop/screen_saver.cpp
     desktop/standard_streams.cpp
     desktop/window_placement_x11.cpp
+    desktop/websocket_link.cpp
     desktop/window_identity.cpp
     sdl/pad_presence.cpp
     sdl/pad_watch.cpp

@@ -1,4 +1,5 @@
 #include "browser_platform.h"
+#include "page_link.h"
 #include "page_replays.h"
 #include "policy/switch_setting.h"
 #include "sdl/sound.h"
@@ -9,7 +10,7 @@
 #include <cstdlib>
 
 // The page's entry: the same start as on the desktop, with the browser's clock, pauses, flip,
-// pads and mute button.
+// pads and mute button; a page whose address makes or joins a room plays online instead.
 int main(int argc, char* argv[]) {
     installPlatform(browserPlatform(pageReplayFast()));
     openSound(onUnlessZero(std::getenv("STERNREGEN_SOUND")));
@@ -17,7 +18,9 @@ int main(int argc, char* argv[]) {
     int status = 0;
     if (!showPageReplay(status)) {
         keepPageGames();
-        runSdlMain(argc, argv);
+        if (!playPageOnline(status)) {
+            runSdlMain(argc, argv);
+        }
     }
     // Returning from main, or exit, would leave the page's runtime alive whenever a callback of
     // the browser still holds it (the audio loader keeps one for ten seconds after each sound

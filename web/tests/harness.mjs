@@ -1,5 +1,5 @@
-// What every browser test stands on: the built site, a server for it on a free port, the
-// machine's Chromium, and waiting for the canvas to show something.
+// What every browser test stands on: the built site, a server for it and its relay on a free
+// port, the machine's Chromium, and waiting for the canvas to show something.
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -7,7 +7,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
-import { serveFolder } from '../serve.mjs';
+import { serveSite as serveWithRelay } from '../serve.mjs';
 import { canvasShot } from './screen.mjs';
 
 export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -30,7 +30,7 @@ export function useBrowser({
   const session = {};
   before(async () => {
     if (serveSite) {
-      session.server = await serveFolder(site, 0);
+      session.server = await serveWithRelay(site, 0);
       session.address = `http://127.0.0.1:${session.server.address().port}/`;
     }
     session.browser = await chromium.launch({

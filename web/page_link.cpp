@@ -1,0 +1,122 @@
+#include "page_link.h"
+
+#include "shell/online_match.h"
+#include "shell/sdl_entry.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+
+// Module.online (web/online.js) holds the WebSocket and a queue of the game messages that came.
+// The JS compares with ==, since clang-format would split ===.
+EM_JS(int, sternregen_online_role, (), {
+    var online = Module.online;
+    return !online ? 0 : online.role == 'host' ? 1 : 2;
+});
+// 0 before the pairing, 1 paired, 2 closed.
+EM_JS(int, sternregen_online_state, (), {
+    var online = Module.online;
+    return !online || online.state == 'closed' ? 2 : online.state == 'paired' ? 1 : 0;
+});
+EM_JS(int, sternregen_online_send, (const char* bytes, int size),
+      { return Module.online.send(HEAPU8.slice(bytes, bytes + size)) ? 1 : 0; });
+// The size of the next message that came, or -1 for none.
+EM_JS(int, sternregen_online_next_size, (), {
+    var next = Module.online.received[0];
+    return next ? next.length : -1;
+});
+EM_JS(void, sternregen_online_take, (char* into),
+      { HEAPU8.set(Module.online.received.shift(), into); });
+EM_JS(void, sternregen_online_close, (), { Module.online.close(); });
+// Gives the page its turn until a message comes, the link closes or ms have passed. Woken by
+// the message itself rather than polling with short sleeps, which a hidden page's browser
+// stretches to a second each: so a meeting begun while the page is hidden still measures the
+// round trip right.
+EM_ASYNC_JS(void, sternregen_online_wait, (int ms), {
+    await new Promise(function(resolve) {
+        var online = Module.online;
+        var timer = setTimeout(done, ms);
+        function done() {
+            clearTimeout(timer);
+            online.wake = null;
+            resolve();
+        }
+        online.wake = done;
+    });
+});
+
+namespace {
+
+bool send(void*, const std::string& bytes) {
+    return sternregen_online_send(bytes.data(), static_cast<int>(bytes.size())) == 1;
+}
+
+// Messages that came before the link closed are still handed out, in order.
+Received receive(void*, std::int32_t waitMs, std::string& bytes) {
+    const double until = emscripten_get_now() + waitMs;
+    for (;;) {
+        const int size = sternregen_online_next_size();
+        if (size >= 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            sternregen_online_take(bytes.data());
+            return Received::message;
+        }
+        if (sternregen_online_state() == 2) {
+            return Received::closed;
+        }
+        const double now = emscripten_get_now();
+        if (now >= until) {
+            return Received::nothing;
+        }
+        // The page's messages come only while the program gives the browser its turn.
+        sternregen_online_wait(static_cast<int>(until - now) + 1);
+    }
+}
+
+void close(void*) {
+    sternregen_online_close();
+}
+
+// Until the other player comes (or the link closes first, and the page's panel says why).
+bool waitForPairing() {
+    for (;;) {
+        switch (sternregen_online_state()) {
+        case 1:
+            return true;
+        case 2:
+            return false;
+        default:
+            sternregen_online_wait(1000);
+        }
+    }
+}
+
+Role role = Role::host;
+int meetingStatus = 0;
+
+void playMeeting() {
+    meetingStatus = playOnline(pageLink(), role);
+}
+
+} // namespace
+
+bool playPageOnline(int& status) {
+    const int asked = sternregen_online_role();
+    if (asked == 0) {
+        return false;
+    }
+    // No meeting (a room that is gone or full, a server that refused): the panel says why, and
+    // the page is the game at one keyboard.
+    if (!waitForPairing()) {
+        return false;
+    }
+    role = asked == 1 ? Role::host : Role::guest;
+    runSdlProgram(playMeeting);
+    status = meetingStatus;
+    return true;
+}
+
+NetLink pageLink() {
+    return NetLink{nullptr, send, receive, close};
+}

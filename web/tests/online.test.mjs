@@ -1,0 +1,303 @@
+// The page's side of an online match: the panel makes a room on the page's own server and
+// shows the link, the link joins the room, two pages play one match through the relay, and
+// what the relay says reaches the player in German. Build the page first (web/build.sh).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { holdUntil, openPage as openSitePage, root, useBrowser, waitForShot } from './harness.mjs';
+import { canvasShot, loadImage, menuShown, redPixels, spriteColumns, twoPlayerHud } from './screen.mjs';
+
+const session = useBrowser();
+
+const desktop = process.env.DESKTOP_BINARY ?? join(root, 'build', 'test', 'sternregen');
+
+const openPage = (context, search) => openSitePage(context, session.address + search);
+
+const panelText = (page) => page.locator('#online').innerText();
+
+test('"Raum öffnen" makes a room and shows its link; the link joins it', async () => {
+  const context = await session.browser.newContext();
+  try {
+    const host = await openPage(context, '');
+    await host.locator('.panel-tab[aria-controls="online"]').click();
+    await host.locator('#online button', { hasText: 'Raum öffnen' }).click();
+    await host.waitForURL(/\?room=new$/);
+    const link = await host.locator('#online-link').inputValue();
+    assert.match(link, new RegExp(`^${session.address}\\?room=[2-9A-HJKMNP-Z]{6}$`));
+    assert.match(await panelText(host), /Warte auf den anderen Spieler/);
+    assert.match(await panelText(host), /sternregen --join http/);
+
+    const guest = await openPage(context, link.slice(session.address.length));
+    for (const [page, ship] of [[host, 1], [guest, 2]]) {
+      await page.waitForFunction(() => Module.online.state === 'paired');
+      assert.match(await panelText(page), new RegExp(`Der andere Spieler ist da\\. Du steuerst Schiff ${ship} `));
+    }
+
+    // A third player is told that the room is full.
+    const third = await openPage(context, link.slice(session.address.length));
+    await third.waitForFunction(() => Module.online.state === 'closed');
+    assert.match(await panelText(third), /In diesem Raum spielen schon zwei\./);
+
+    // The guest leaves: the host is told.
+    await guest.close();
+    await host.waitForFunction(() => Module.online.state === 'closed');
+    assert.match(await panelText(host), /Der andere Spieler hat das Spiel verlassen\./);
+    assert.deepEqual(host.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a link to a room that is not there, or that is no room, says so, and the game at one keyboard starts', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  try {
+    const cases = [
+      ['?room=2222', /Diesen Raum gibt es nicht \(mehr\)\./],
+      ['?room=k0', /„k0“ ist kein Raum\./],
+    ];
+    for (const [search, said] of cases) {
+      const page = await openPage(context, search);
+      await page.locator('#online button', { hasText: 'Neuen Raum öffnen' }).waitFor();
+      assert.match(await panelText(page), said, search);
+      assert.equal(await page.evaluate(() => document.body.dataset.panel), 'online');
+      await page.evaluate(() => panels.close());
+      await waitForShot(page, 'the menu', menuShown, 20000);
+    }
+    // Loaded afresh, the page no longer asks for the room.
+    const page = await openPage(context, '?room=2222&maxfps=30');
+    await page.waitForFunction(() => Module.online && Module.online.state === 'closed');
+    assert.equal(await page.evaluate(() => location.search), '?maxfps=30');
+  } finally {
+    await context.close();
+  }
+});
+
+// A relay of the test's own (Playwright stands in for the page's WebSocket): what the page
+// sends, and what it tells the player of each answer.
+test('each answer of the relay before the pairing is told in German, and garbage closes the link', async () => {
+  const cases = [
+    ['?room=new', ['refused too-many-rooms'], /keinen Platz für weitere Räume/],
+    ['?room=new', ['room K7MQ2X', 'left'], /Der Raum ist abgelaufen: niemand ist beigetreten\./],
+    ['?room=new', ['room K7'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?room=k7mq2x', ['refused version'], /eine andere Version des Spiels/],
+    ['?room=K7MQ2X', ['refused no-room'], /Diesen Raum gibt es nicht \(mehr\)\./],
+    ['?room=K7MQ2X', ['refused full'], /In diesem Raum spielen schon zwei\./],
+    ['?room=K7MQ2X', ['refused malformed'], /die Anmeldung nicht verstanden/],
+    ['?room=K7MQ2X', ['refused too-many-connections'], /Zu viele Verbindungen/],
+    ['?room=K7MQ2X', ['refused flood'], /Zu viele Anmeldungen oder Nachrichten/],
+    ['?room=K7MQ2X', ['refused because'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?room=K7MQ2X', ['room K7MQ2X'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?room=K7MQ2X', [Buffer.from([1, 2])], /vor dem anderen Spieler etwas geschickt/],
+    ['?room=K7MQ2X', ['close'], /Keine Verbindung zum Server\./],
+  ];
+  const context = await session.browser.newContext();
+  try {
+    for (const [search, answers, told] of cases) {
+      const page = await context.newPage();
+      const joins = [];
+      const closes = [];
+      await page.routeWebSocket(/\/relay/, (ws) => {
+        // With a handler of its own, the page's close is completed here.
+        ws.onClose((code) => { closes.push(code); ws.close(); });
+        ws.onMessage((message) => {
+          joins.push([ws.url().replace(/^.*\/relay/, '/relay'), message]);
+          for (const answer of answers) {
+            if (answer === 'close') ws.close({ code: 1000 }); else ws.send(answer);
+          }
+        });
+      });
+      await page.goto(session.address + search);
+      await page.waitForFunction(() => Module.online && Module.online.state === 'closed');
+      const what = `${search} ${answers}`;
+      assert.match(await panelText(page), told, what);
+      const expected = search === '?room=new' ? ['/relay', 'join 1 host'] : ['/relay?room=K7MQ2X', 'join 1 guest K7MQ2X'];
+      assert.deepEqual(joins, [expected], what);
+      if (told.source.includes('Unerwartetes') || told.source.includes('vor dem')) {
+        for (const end = Date.now() + 5000; !closes.length && Date.now() < end;) await page.waitForTimeout(20);
+        assert.ok(closes.length > 0, what);
+      }
+      await page.close();
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+// The page told that it is hidden or shown (headless Chromium always reports it visible).
+function hideablePage() {
+  window.pageHidden = false;
+  Object.defineProperty(Document.prototype, 'hidden', { get: () => window.pageHidden });
+  Object.defineProperty(Document.prototype, 'visibilityState', {
+    get: () => (window.pageHidden ? 'hidden' : 'visible'),
+  });
+  window.setPageHidden = (hidden) => {
+    window.pageHidden = hidden;
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+}
+
+// "Pause" over the middle of the picture.
+const pauseShown = (shot) => twoPlayerHud(shot) && redPixels(shot, 450, 350, 200, 40) > 50;
+
+// A replay's result and its streams (everything from the first stream on: the header's date
+// and build may differ between two machines).
+function matchOf(text) {
+  const at = text.indexOf('\nstream ');
+  assert.ok(at > 0, text.slice(0, 200));
+  // The last line is the check of every byte before it, the header's too.
+  const check = /check [0-9a-f]{16}\n$/.exec(text);
+  assert.ok(check, text.slice(-40));
+  return { result: /\nresult ([^\n]*)/.exec(text)?.[1], streams: text.slice(at, check.index) };
+}
+
+// The one match the page kept.
+async function keptMatch(page) {
+  return matchOf(await page.evaluate(() => {
+    const folder = '/state/sternregen';
+    const names = FS.readdir(folder).filter((n) => /^match.*\.replay$/.test(n));
+    if (names.length !== 1) return `kept: ${names.join(', ')}`;
+    let bytes = '';
+    FS.readFile(`${folder}/${names[0]}`).forEach((b) => { bytes += String.fromCharCode(b); });
+    return bytes;
+  }));
+}
+
+test('two pages play one match through the relay: each steers its ship, a pause and a hidden page hold both, Escape ends both', async () => {
+  const sprites = { Ship: await loadImage(join(root, 'data', 'Ship.bmp')), Ship2: await loadImage(join(root, 'data', 'Ship2.bmp')) };
+  // The canvas at its own size, so that screenshots read its pixels.
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  await context.addInitScript(hideablePage);
+  try {
+    const host = await openPage(context, '?room=new');
+    const link = await host.locator('#online-link').inputValue();
+    const guest = await openPage(context, link.slice(session.address.length));
+    const pages = [host, guest];
+    for (const page of pages) {
+      await page.evaluate(() => panels.close());
+      await waitForShot(page, 'the match', twoPlayerHud, 20000);
+    }
+    assert.equal(await guest.evaluate(() => location.search), '', 'the link stays in the address');
+
+    // The host steers ship 1 with the arrows, the guest ship 2 with A, S, D, W, apart.
+    await host.keyboard.down('ArrowLeft');
+    await guest.keyboard.down('d');
+    await host.waitForTimeout(600);
+    await host.keyboard.up('ArrowLeft');
+    await guest.keyboard.up('d');
+    // P on one side pauses both in the same frame: the same picture on both. (Keys are held
+    // until they show: a page's frames wait for the other page's, and a tap shorter than the
+    // wait would fall between two frames.)
+    await holdUntil(host, 'p', 'the pause', pauseShown);
+    const paused = [];
+    for (const page of pages) paused.push((await waitForShot(page, 'the pause', pauseShown, 5000)).shot);
+    assert.ok(paused[0].rgb.equals(paused[1].rgb), 'the two pages paused in different frames');
+    const [ship1] = spriteColumns(paused[0], sprites.Ship, 700);
+    const [ship2] = spriteColumns(paused[0], sprites.Ship2, 700);
+    assert.ok(ship1 < 430 && ship2 > 630, `ship 1 at ${ship1}, ship 2 at ${ship2}`);
+
+    // P on the other side resumes. Then the guest's page is hidden for longer than the 3 s
+    // that silence would be allowed: it said so, so the host waits; shown again, both stand
+    // paused by the lost focus, in the same frame.
+    await holdUntil(guest, 'p', 'the match going on', (shot) => !pauseShown(shot));
+    await waitForShot(host, 'the match going on', (shot) => !pauseShown(shot), 5000);
+    await guest.evaluate(() => window.setPageHidden(true));
+    await host.waitForTimeout(4000);
+    // The host's picture stands with the notice that it waits (below the middle).
+    assert.ok(redPixels(await canvasShot(host), 250, 444, 524, 30) > 100, 'no notice that the host waits');
+    await guest.evaluate(() => window.setPageHidden(false));
+    const shots = [];
+    for (const page of pages) shots.push((await waitForShot(page, 'the pause of the lost focus', pauseShown, 5000)).shot);
+    assert.ok(shots[0].rgb.equals(shots[1].rgb), 'after the hidden page the two stand in different frames');
+
+    // Escape on one side ends the match on both; both keep the same match.
+    await holdUntil(guest, 'p', 'the match going on', (shot) => !pauseShown(shot));
+    const afterMatch = (shot) => !twoPlayerHud(shot);
+    await holdUntil(guest, 'Escape', 'the screen after the match', afterMatch, 10000);
+    await waitForShot(host, 'the screen after the match', afterMatch, 10000);
+    for (const page of pages) {
+      await page.keyboard.down('3');
+      await page.waitForFunction(() => document.body.dataset.state === 'ended');
+      await page.keyboard.up('3');
+    }
+    const [hostMatch, guestMatch] = await Promise.all(pages.map(keptMatch));
+    assert.equal(hostMatch.result, guestMatch.result);
+    assert.ok(hostMatch.streams === guestMatch.streams, 'the two pages kept different matches');
+    for (const page of pages) assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a host page hidden while it waits for the other player says so once the match starts, and is waited for', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  await context.addInitScript(hideablePage);
+  try {
+    const host = await openPage(context, '?room=new');
+    const link = await host.locator('#online-link').inputValue();
+    await host.evaluate(() => { panels.close(); window.setPageHidden(true); });
+    const guest = await openPage(context, link.slice(session.address.length));
+    await guest.evaluate(() => panels.close());
+    // The host's match stands before its first frame; the guest waits for longer than the
+    // silence it would allow a page that said nothing.
+    await guest.waitForTimeout(4500);
+    assert.equal(await guest.evaluate(() => Module.online.state), 'paired');
+    await host.evaluate(() => window.setPageHidden(false));
+    for (const page of [host, guest]) await waitForShot(page, 'the match', twoPlayerHud, 10000);
+    assert.deepEqual(host.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a desktop joins the page\'s room by its link, and both keep the same match', {
+  skip: !existsSync(desktop) && `${desktop} is not built`,
+}, async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  const state = await mkdtemp(join(tmpdir(), 'sternregen-online-'));
+  let player;
+  try {
+    const page = await openPage(context, '?room=new');
+    const link = await page.locator('#online-link').inputValue();
+    player = spawn(desktop, ['--join', link], {
+      cwd: root, stdio: ['ignore', 'ignore', 'pipe'],
+      env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', XDG_STATE_HOME: state },
+    });
+    let said = '';
+    player.stderr.on('data', (data) => { said += data; });
+    const ended = new Promise((resolve) => player.on('exit', resolve));
+    await page.evaluate(() => panels.close());
+    await waitForShot(page, 'the match', twoPlayerHud, 20000);
+    await page.keyboard.down('ArrowLeft');
+    await page.waitForTimeout(500);
+    await page.keyboard.up('ArrowLeft');
+    // The page's Escape ends the match on both sides; 3 on the page then ends the meeting.
+    await holdUntil(page, 'Escape', 'the screen after the match', (shot) => !twoPlayerHud(shot), 10000);
+    // Escape and 3 do the same there: 3 counts once a frame has seen neither held.
+    await page.waitForTimeout(200);
+    await page.keyboard.down('3');
+    await page.waitForFunction(() => document.body.dataset.state === 'ended');
+    await page.keyboard.up('3');
+    for (const end = Date.now() + 5000; !/went back/.test(said) && Date.now() < end;) await page.waitForTimeout(50);
+    assert.match(said, /the other player left the match in frame \d+/);
+    assert.match(said, /the other player went back/);
+    // The desktop waits on its screen after the match for a key; it is ended as a window is.
+    player.kill('SIGTERM');
+    await ended;
+    const folder = join(state, 'sternregen');
+    const [name] = (await readdir(folder)).filter((n) => n.startsWith('match'));
+    const desktopMatch = matchOf((await readFile(join(folder, name))).toString('latin1'));
+    const pageMatch = await keptMatch(page);
+    assert.equal(desktopMatch.result, pageMatch.result);
+    assert.ok(desktopMatch.streams === pageMatch.streams, 'the desktop and the page kept different matches');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    player?.kill('SIGKILL');
+    await context.close();
+    await rm(state, { recursive: true, force: true });
+  }
+});

@@ -2,7 +2,7 @@
 # Installs what is missing, builds the game and runs every test: the unit and headless game
 # tests and the end-to-end runs under Xvfb, then the unit and headless tests again with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and last the browser page in headless
-# Chromium. The source package's build in a bookworm chroot (ctest -C chroot -L chroot, or
+# Chromium. The source package's build in a bookworm and an unstable chroot (ctest -C chroot -L chroot, or
 # tools/make-source-package.sh) takes minutes and is left out.
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -5,15 +5,26 @@
 
 #include <cstdio>
 
+namespace {
+
+bool anyRunFailed = false;
+
+} // namespace
+
+void failRun(benchmark::State& state, const char* why) {
+    anyRunFailed = true;
+    state.SkipWithError(why);
+}
+
+bool aRunFailed() {
+    return anyRunFailed;
+}
+
 CostSummaryReporter::CostSummaryReporter()
     : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
 void CostSummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
-        if (run.error_occurred) {
-            failed = true;
-            continue;
-        }
         FrameCost& cost = costs[run.run_name.function_name];
         const double us = run.GetAdjustedCPUTime();
         if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {

@@ -21,8 +21,13 @@ class CostSummaryReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override;
 
     std::map<std::string, FrameCost> costs; // by benchmark name
-    bool failed = false;                    // a run ended with an error
 };
+
+// Ends a run with an error, noted here: the versions of the library disagree on how a report
+// tells of one, but all of them take SkipWithError.
+void failRun(benchmark::State& state, const char* why);
+// Whether any run was failed so.
+bool aRunFailed();
 
 // "<mode>: frame ..., baseline ..., ratio ..." for each mode, then the peak resident memory.
 void printCostSummary(const std::map<std::string, FrameCost>& costs);

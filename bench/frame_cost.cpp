@@ -111,7 +111,7 @@ void matchFrames(benchmark::State& state, bool recorded) {
         playTwoPlayerFrame(game);
     }
     if (game.finished) {
-        state.SkipWithError("the match ended before its frames were played");
+        failRun(state, "the match ended before its frames were played");
     }
     endTwoPlayerGame(game);
     stopPlatform(recorded, GameMode::match);
@@ -191,7 +191,7 @@ void matchRecorded(benchmark::State& state) {
 void baselineFrames(benchmark::State& state, bool match) {
     Baseline baseline;
     if (!startBaseline(baseline, match, maxFps)) {
-        state.SkipWithError("the baseline could not start");
+        failRun(state, "the baseline could not start");
         return;
     }
     for (auto _ : state) {
@@ -325,5 +325,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printCostSummary(reporter.costs);
-    return reporter.failed ? 1 : 0;
+    return aRunFailed() ? 1 : 0;
 }

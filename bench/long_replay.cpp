@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -113,20 +115,50 @@ void steer(Uint8* keys) {
     keys[SDLK_RIGHT] = best > x;
 }
 
+// MINUTES: more than 0 and at most a day's 1440; a fraction serves.
+bool minutesArgument(const char* text, double& minutes) {
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text, &end);
+    if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || !(value > 0) ||
+        value > 1440) {
+        return false;
+    }
+    minutes = value;
+    return true;
+}
+
+// A whole number from low to high, written as digits alone (a minus sign first for a negative).
+bool wholeArgument(const char* text, long low, long high, long& number) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    const char first = text[0] == '-' ? text[1] : text[0];
+    if (first < '0' || first > '9' || *end != '\0' || errno != 0 || value < low || value > high) {
+        return false;
+    }
+    number = value;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: long_replay FILE [MINUTES [FIRST_READING [FRAME_MS]]]\n");
+    double minutes = 5;
+    long firstReading = nowMs;
+    long frameMs = flipMs + 1;
+    // An option where the file belongs is a mistake, not a file to write.
+    if (argc < 2 || argc > 5 || argv[1][0] == '-' ||
+        (argc > 2 && !minutesArgument(argv[2], minutes)) ||
+        (argc > 3 && !wholeArgument(argv[3], INT32_MIN / 2, INT32_MAX / 2, firstReading)) ||
+        (argc > 4 && !wholeArgument(argv[4], 1, 1000, frameMs))) {
+        std::fprintf(stderr, "usage: long_replay FILE [MINUTES [FIRST_READING [FRAME_MS]]]   "
+                             "(MINUTES from 1 to 1440, a fraction serves; FRAME_MS from 1 to "
+                             "1000)\n");
         return 2;
     }
-    const double minutes = argc > 2 ? std::atof(argv[2]) : 5;
-    if (argc > 3) {
-        nowMs = std::atoi(argv[3]);
-    }
-    if (argc > 4) {
-        flipMs = std::max(0, std::atoi(argv[4]) - 1);
-    }
+    nowMs = static_cast<std::int32_t>(firstReading);
+    flipMs = static_cast<std::int32_t>(frameMs - 1);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_NOPARACHUTE) == -1) {

@@ -7,6 +7,7 @@
 //   pad_scan [quiet frames, 36000 by default]
 #include "draw/display.h"
 #include "platform/platform.h"
+#include "sdl/pad_presence.h"
 #include "sdl/pad_watch.h"
 #include "sdl/sdl2_library.h"
 #include "sdl/sdl_pads.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     SdlBindingParts parts;
     parts.maxFps = 0;
     parts.padPlugWatch = padDeviceAppeared;
+    parts.padPresence = PadPresence{notePadList, padStillPlugged};
     installPlatform(setUpSdlBinding(parts));
 
     timedFrame(); // the first drain takes the first list

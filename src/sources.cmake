@@ -9,6 +9,7 @@ set(STERNREGEN_GAME_SOURCES
     policy/printable.cpp
     policy/render_path.cpp
     policy/ship_keys.cpp
+    policy/start_folder.cpp
     policy/switch_setting.cpp
     policy/toggle_keys.cpp
     policy/video_driver_accepted.cpp
@@ -46,8 +47,10 @@ set(STERNREGEN_GAME_SOURCES
     replay/file_bytes.cpp
     replay/kept_games.cpp
     replay/recorder.cpp
+    replay/replay_consistency.cpp
     replay/replay_file.cpp
     replay/replayer.cpp
+    replay/utc_date.cpp
     net/lockstep.cpp
     net/meeting.cpp
     net/net_binding.cpp
@@ -62,8 +65,8 @@ set(STERNREGEN_GAME_SOURCES
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection and refresh rate, the window's name
 # and icon, the process's end, the standard streams through C++'s iostreams, the watch on
-# the kernel's device folder for new pads, the screen saver's switch, and the WebSocket link of
-# an online match.
+# the kernel's device folder for new pads, whether a pad is still plugged in, the screen saver's
+# switch, and the WebSocket link of an online match.
 set(STERNREGEN_DESKTOP_SOURCES
     desktop/console.cpp
     desktop/display_connection.cpp
@@ -76,6 +79,7 @@ set(STERNREGEN_DESKTOP_SOURCES
     desktop/window_placement_x11.cpp
     desktop/websocket_link.cpp
     desktop/window_identity.cpp
+    sdl/pad_presence.cpp
     sdl/pad_watch.cpp
 )
 list(TRANSFORM STERNREGEN_DESKTOP_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

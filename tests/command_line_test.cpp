@@ -201,4 +201,23 @@ TEST(UsageText, HasTheGnuFormWithLinesBelow80Columns) {
     EXPECT_NE(version.find("\nLicense "), std::string::npos);
 }
 
+// help2man takes a name and its text apart at two spaces or more: a variable's text either
+// stands two spaces or more after it or on the lines below.
+TEST(UsageText, SetsEveryVariableTwoSpacesApartFromItsText) {
+    std::istringstream lines(usageText());
+    std::string line;
+    bool environment = false;
+    int variables = 0;
+    while (std::getline(lines, line)) {
+        environment = environment || line == "Environment:";
+        if (!environment || line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ') {
+            continue;
+        }
+        ++variables;
+        const std::size_t end = line.find(' ', 2);
+        EXPECT_TRUE(end == std::string::npos || line.compare(end, 2, "  ") == 0) << line;
+    }
+    EXPECT_GE(variables, 10);
+}
+
 } // namespace

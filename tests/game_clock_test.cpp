@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,27 @@ TEST_P(TimerSchedule, AfterAStallFiresOncePerFrameUntilItHasCaughtUp) {
     }
     EXPECT_FALSE(timer.poll(stallEndMs + missed));
     EXPECT_EQ(timer.firings, missed);
+}
+
+// A replayed clock may jump to either end of the 32-bit range: nothing overflows (the sanitizer
+// build stops at any signed overflow), a jump back fires nothing, and a timer kept at the
+// largest moment fires until it has moved past it, then no more.
+TEST_P(TimerSchedule, ClockJumpsToEitherEndOfTheRangeOverflowNothing) {
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    IntervalTimer timer = GetParam().timer;
+    EXPECT_FALSE(timer.poll(lowest));
+    EXPECT_TRUE(timer.poll(highest));
+    EXPECT_FALSE(timer.poll(lowest));
+    int firings = 1;
+    while (timer.poll(highest)) {
+        ++firings;
+        ASSERT_LT(firings, 2000000);
+    }
+    EXPECT_FALSE(timer.poll(highest));
+    if (GetParam().count != unlimited) {
+        EXPECT_EQ(firings, GetParam().count);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTimers, TimerSchedule, ::testing::ValuesIn(firingCases),

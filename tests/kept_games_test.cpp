@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +29,7 @@ Replay game(GameMode mode, std::int32_t score, int minute, std::int32_t lengthMs
     replay.outcome =
         GameOutcome{mode, score, mode == GameMode::match ? 3 : 0, mode == GameMode::match ? 1 : 0};
     replay.sprites = {{"Ship.bmp", 1}};
-    replay.readings.clock = {1000, 1016, 1032};
+    replay.readings.clock = {1000, 1000 + lengthMs / 2, 1000 + lengthMs};
     replay.readings.quits = {0, 1};
     replay.readings.focusLosses = {0, 0};
     replay.readings.keys.counts = {0, 0};
@@ -158,6 +159,84 @@ TEST_F(KeptGames, twoProcessesEndingGamesAtOnceBothKeepTheirs) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     EXPECT_EQ(bestScores(), (std::vector<std::int32_t>{50, 50, 1}));
+}
+
+// The folder may be shared with the player's own replays: only the game's names are its own.
+TEST_F(KeptGames, listsAndLetsGoOfOnlyTheGamesOwnFiles) {
+    fs::create_directories(folder);
+    for (int i = 0; i < 15; ++i) {
+        std::ofstream(folder + "/mine-" + std::to_string(i) + ".replay")
+            << encodeReplay(game(GameMode::single, 1000 + i, i));
+    }
+    for (int i = 0; i < 12; ++i) {
+        keep(game(GameMode::single, 10 * i, i));
+    }
+    EXPECT_EQ(bestScores(), (std::vector<std::int32_t>{110, 100, 90, 80, 70, 60, 50, 40, 30, 20}));
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_TRUE(fs::exists(folder + "/mine-" + std::to_string(i) + ".replay")) << i;
+    }
+    EXPECT_EQ(complaints, "");
+}
+
+// A clock that was once wrong left ten matches dated in the future: each new match is kept,
+// and it is they that fall out.
+TEST_F(KeptGames, matchesDatedInTheFutureNeverKeepANewOneOut) {
+    for (int i = 0; i < 10; ++i) {
+        Replay wrong = game(GameMode::match, 100 + i, i);
+        wrong.date = "2099-01-01T10:0" + std::to_string(i) + ":00Z";
+        keep(wrong);
+    }
+    for (int i = 0; i < 3; ++i) {
+        keep(game(GameMode::match, i, i));
+    }
+    const KeptLists lists = readKeptGames(folder, complaints);
+    ASSERT_EQ(lists.matches.size(), keptPerList);
+    EXPECT_EQ(lists.matches[0].replay.outcome.score1, 2);
+    EXPECT_EQ(lists.matches[1].replay.outcome.score1, 1);
+    EXPECT_EQ(lists.matches[2].replay.outcome.score1, 0);
+    // Behind them the wrongly dated, latest first, the three earliest gone.
+    EXPECT_EQ(lists.matches[3].replay.outcome.score1, 109);
+    EXPECT_EQ(lists.matches.back().replay.outcome.score1, 103);
+}
+
+// A file gone between the listing and the reading (another game let go of it) is no damaged
+// file; thousands of damaged ones cost four lines, not thousands.
+TEST_F(KeptGames, aVanishedFileIsSilentAndManyDamagedOnesAreCounted) {
+    fs::create_directories(folder);
+    fs::create_symlink(folder + "/gone", folder + "/single-vanished.replay");
+    keep(game(GameMode::single, 5, 1));
+    EXPECT_EQ(complaints, "");
+    for (int i = 0; i < 1000; ++i) {
+        std::ofstream(folder + "/match-broken-" + std::to_string(1000 + i) + ".replay") << "x";
+    }
+    std::string lines;
+    readKeptGames(folder, lines);
+    const std::string damaged = ": not a replay: its first line is not \"sternregen replay\"\n";
+    EXPECT_EQ(lines, "sternregen: skipping the kept game " + folder + "/match-broken-1000.replay" +
+                         damaged + "sternregen: skipping the kept game " + folder +
+                         "/match-broken-1001.replay" + damaged +
+                         "sternregen: skipping the kept game " + folder +
+                         "/match-broken-1002.replay" + damaged +
+                         "sternregen: skipping 997 more kept games that are no replay\n");
+}
+
+// A temporary file left by a game killed in its write goes at the next game's end once it is
+// old; a fresh one may be another game's write under way and stays, as do the player's files.
+TEST_F(KeptGames, anOldTemporaryFileLeftByAKilledGameGoes) {
+    keep(game(GameMode::single, 5, 1));
+    const std::string old = folder + "/single-2026-12-31T100000Z-99-1.replay.tmp-99-1";
+    const std::string fresh = folder + "/match-2026-12-31T100000Z-98-1.replay.tmp-98-1";
+    const std::string players = folder + "/notes.replay.tmp-1-1";
+    for (const std::string& path : {old, fresh, players}) {
+        std::ofstream(path) << "part of a replay";
+    }
+    const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    fs::last_write_time(old, twoHoursAgo);
+    fs::last_write_time(players, twoHoursAgo);
+    keep(game(GameMode::single, 6, 2));
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(players));
 }
 
 TEST(KeptGamesFolder, followsXdgStateHomeThenHome) {

@@ -212,7 +212,7 @@ TEST_F(MainMenuTest, AFontThatOpensButRendersNothingCannotBeLoaded) {
     font << fixture.rdbuf();
     assets.writeFile("Oskalun.ttf", font.str());
     EXPECT_EXIT(runProgramShowingFrames(), ::testing::ExitedWithCode(1),
-                "^Can't load font: \ndata/Oskalun.ttf renders no text: [^\n]+$");
+                "^Can't load font: \ndata/Oskalun.ttf renders no text: [^\n]+\n$");
 }
 
 // The shipped font with one of its tables overwritten in place: every glyph then comes out
@@ -251,7 +251,78 @@ TEST_P(EmptyGlyphs, AFontWithoutOneLitPixelCannotBeLoaded) {
     assets.writeFile("Oskalun.ttf", fontWithTable(GetParam().table, GetParam().fill));
     EXPECT_EXIT(runProgramShowingFrames(), ::testing::ExitedWithCode(1),
                 "^Can't load font: \ndata/Oskalun.ttf renders (\"1-Einspieler-Modus\" without one "
-                "visible pixel|no text: [^\n]+)$");
+                "visible pixel|no text: [^\n]+)\n$");
+}
+
+// The shipped font with the outline of one character's glyph made unreadable: a text with that
+// character renders as nothing at all, while every other text still renders.
+std::string fontWithBrokenGlyph(char character) {
+    std::ifstream file(STERNREGEN_DATA_DIR "/Oskalun.ttf", std::ios::binary);
+    std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto big = [&font](std::size_t at, int count) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < count; ++i) {
+            value = value << 8 | static_cast<unsigned char>(font[at + i]);
+        }
+        return value;
+    };
+    const auto table = [&](const char* tag) -> std::size_t {
+        for (std::uint32_t entry = 12; entry < 12 + 16 * big(4, 2); entry += 16) {
+            if (font.compare(entry, 4, tag) == 0) {
+                return big(entry + 8, 4);
+            }
+        }
+        ADD_FAILURE() << "no " << tag << " table";
+        return 0;
+    };
+    // The Unicode map of format 4: segments of character codes and how each maps to a glyph.
+    const std::size_t cmap = table("cmap");
+    std::size_t map = 0;
+    for (std::uint32_t i = 0; i < big(cmap + 2, 2); ++i) {
+        const std::size_t record = cmap + 4 + 8 * i;
+        if (big(record, 2) == 3 && big(record + 2, 2) == 1) {
+            map = cmap + big(record + 4, 4);
+        }
+    }
+    EXPECT_EQ(big(map, 2), 4u);
+    const std::uint32_t segments = big(map + 6, 2) / 2;
+    const std::size_t ends = map + 14;
+    const std::size_t starts = ends + 2 * segments + 2;
+    const std::size_t deltas = starts + 2 * segments;
+    const std::size_t offsets = deltas + 2 * segments;
+    std::uint32_t glyph = 0;
+    for (std::uint32_t i = 0; i < segments; ++i) {
+        const std::uint32_t code = static_cast<unsigned char>(character);
+        if (big(starts + 2 * i, 2) <= code && code <= big(ends + 2 * i, 2)) {
+            const std::uint32_t offset = big(offsets + 2 * i, 2);
+            glyph = offset == 0
+                        ? (code + big(deltas + 2 * i, 2)) & 0xFFFF
+                        : big(offsets + 2 * i + offset + 2 * (code - big(starts + 2 * i, 2)), 2);
+            break;
+        }
+    }
+    EXPECT_NE(glyph, 0u) << character;
+    const bool longLocations = big(table("head") + 50, 2) == 1;
+    const std::size_t loca = table("loca");
+    const std::size_t at =
+        table("glyf") + (longLocations ? big(loca + 4 * glyph, 4) : 2 * big(loca + 2 * glyph, 2));
+    // One contour of 65,535 points in a glyph of a few bytes: FreeType refuses the outline.
+    font[at] = 0;
+    font[at + 1] = 1;
+    font[at + 10] = '\xff';
+    font[at + 11] = '\xff';
+    return font;
+}
+
+// A glyph the font cannot draw in any text of the games is found before the first game, with
+// the text named: no game goes on without its words.
+TEST_F(MainMenuTest, AFontThatCannotDrawACharacterOfTheGamesCannotBeLoaded) {
+    for (const char character : {'G', 'P', 'S', '0'}) {
+        assets.writeFile("Oskalun.ttf", fontWithBrokenGlyph(character));
+        EXPECT_EXIT(runProgramShowingFrames(), ::testing::ExitedWithCode(1),
+                    "^Can't load font: \ndata/Oskalun.ttf renders no text")
+            << character;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, EmptyGlyphs,

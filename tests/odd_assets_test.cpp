@@ -317,7 +317,8 @@ TEST_P(DamagedAssetDeathTest, EndsTheProgramWithTheMessageOfTheFirstInLoadOrder)
             ASSERT_EQ(mkfifo((std::string("data/") + file).c_str(), 0600), 0);
         }
     }
-    const std::string ending = c.damage == Damage::directory ? "" : "$";
+    // SDL's own words end the message; newer versions add why a file could not be opened.
+    const std::string ending = c.damage == Damage::directory ? "" : "(: [^\n]+)?\n$";
     EXPECT_EXIT(
         {
             std::cout.rdbuf(std::cerr.rdbuf());
@@ -586,7 +587,7 @@ TEST(ClaimedSizeDeathTest, EndsTheGameWithTheImagesMessage) {
         },
         ::testing::ExitedWithCode(1),
         "^Can't load image 2: \ndata/Asteroid.bmp claims 120 x 7012472 pixels, more than 16384 a "
-        "side$");
+        "side\n$");
 }
 
 } // namespace

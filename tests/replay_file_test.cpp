@@ -6,10 +6,16 @@
 #include "replay/replay.h"
 #include "replay/replayer.h"
 #include "support/asset_folder.h"
+#include "support/resident_memory.h"
 #include "support/scripted_platform.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -24,8 +30,10 @@ Replay smallReplay() {
     replay.outcome = GameOutcome{GameMode::match, 12, -3, 1};
     replay.sprites = {{"Ship.bmp", 0x0123456789abcdefu}, {"Bonus.bmp", 42}};
     Readings& r = replay.readings;
-    // Readings across the wrap of the 32-bit counter, backwards steps and a quit at the end.
-    r.clock = {2147483600, 2147483640, -2147483630, -2147483614, 5, 5, 0, 16};
+    // Readings across the wrap of the 32-bit counter, backwards steps and a quit at the end;
+    // the last is 80 ms after the first.
+    r.clock = {2147483600,  2147483640,  -2147483630, -2147483614,
+               -2147483620, -2147483620, -2147483625, -2147483616};
     r.quits = {0, 0, 1, 0, 1};
     r.focusLosses = {0, 0, 0, 1, 0};
     r.keys.counts = {1, 0, 2, 0, 1};
@@ -137,7 +145,24 @@ TEST(ReplayFile, refusesEveryDamagedFileWithItsReason) {
          "damaged: its quits stream claims more bytes than the file holds"},
         {"a huge claimed count",
          resealed(replacedLine(good, "stream keys changes 5 ", "stream keys changes 86400000 ")),
-         "damaged: its keys stream does not hold what its line claims"},
+         "damaged: its keys stream claims more drains than its clock allows"},
+        {"more clock readings than bytes",
+         resealed(replacedLine(good, "stream clock delta 8 ", "stream clock delta 86400000 ")),
+         "damaged: its clock stream does not hold what its line claims"},
+        {"a length its clock does not span", resealed(replacedLine(good, "length 80", "length 81")),
+         "damaged: its length line says 81 ms, its clock 80 ms"},
+        // Numbers as the format writes them, and nothing else.
+        {"a leading tab", resealed(replacedLine(good, "length 80", "length \t80")),
+         "damaged: a malformed length line"},
+        {"a leading zero", resealed(replacedLine(good, "length 80", "length 080")),
+         "damaged: a malformed length line"},
+        {"a minus zero", resealed(replacedLine(good, "result 12 -3 1", "result -0 -3 1")),
+         "damaged: a malformed result line"},
+        {"a plus sign", resealed(replacedLine(good, "result 12 -3 1", "result +12 -3 1")),
+         "damaged: a malformed result line"},
+        {"an embedded NUL",
+         resealed(replacedLine(good, "length 80", std::string("length 80\0", 10))),
+         "damaged: a malformed length line"},
         {"a count beyond any game",
          resealed(replacedLine(good, "stream clock delta 8 ", "stream clock delta 999999999999 ")),
          "damaged: a malformed clock stream"},
@@ -164,6 +189,43 @@ TEST(ReplayFile, refusesEveryDamagedFileWithItsReason) {
         EXPECT_EQ(reason.rfind(damage.reason, 0), 0u)
             << damage.what << ": " << reason << " (wanted " << damage.reason << ")";
     }
+}
+
+// A few bytes of run lengths or counts may claim a day of drains: such a file is refused before
+// the reader takes the memory, here under a cap of 64 MiB over what the test holds already.
+TEST(ReplayFile, refusesInflatedStreamsUnderAMemoryCap) {
+    const std::string good = encodeReplay(smallReplay());
+    const std::string aDay = "\x80\xb8\x99\x29"; // 86,400,000 as a varint
+    const std::string inflated[] = {
+        resealed(replacedLine(good, "stream quits runs 5 4\n\x02\x01\x01\x01",
+                              "stream quits runs 86400000 4\n" + aDay)),
+        resealed(good.substr(0, good.find("stream keys")) + "stream keys changes 86400000 5\n" +
+                 aDay + std::string(1, '\0')),
+        resealed(replacedLine(good, "stream clock delta 8 ", "stream clock delta 86400000 ")),
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The sanitizers reserve far more address space than any cap would allow.
+        if (residentMemoryIsMeaningful) {
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const rlim_t cap = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (64u << 20);
+            const rlimit limit{cap, cap};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        for (const std::string& bytes : inflated) {
+            Replay replay;
+            std::string reason;
+            if (decodeReplay(bytes, replay, reason) || reason.find("damaged: ") != 0) {
+                _exit(1);
+            }
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(ReplayFile, refusesAReplayOfOtherSprites) {

@@ -179,6 +179,38 @@ TEST_P(ReplayTest, theViewersEscapeOrQuitEndsItEarly) {
     }
 }
 
+// A recording whose clock jumps an hour, as a game stopped and continued leaves it: at its
+// pace, the viewer's Escape or close button inside the jump ends it within a tenth of a second.
+TEST_P(ReplayTest, aPacedReplayAnswersTheViewerInsideAnHourLongGapInItsClock) {
+    record(GetParam());
+    Replay gap = lastRecorded;
+    std::vector<std::int32_t>& clock = gap.readings.clock;
+    const std::size_t at = clock.size() / 2;
+    for (std::size_t i = at; i < clock.size(); ++i) {
+        clock[i] += 60 * 60 * 1000;
+    }
+    // The viewer's clock keeps the recorded pace from its first reading at 7 ms.
+    const std::int32_t gapBeginsMs = 7 + (clock[at - 1] - clock[0]);
+    const std::int32_t answerMs = gapBeginsMs + 1000;
+    for (const bool closeButton : {false, true}) {
+        Script viewer;
+        viewer.startMs = 7;
+        viewer.flipCostMs = 3;
+        if (closeButton) {
+            viewer.quitRequests = {answerMs};
+        } else {
+            viewer.keys = {{SDLK_ESCAPE, answerMs, forever}};
+        }
+        ScriptedPlatform platform(viewer);
+        startReplay(gap, false);
+        playMode(gap.outcome.mode);
+        const ReplayEnd end = stopReplay();
+        EXPECT_TRUE(end.endedEarly) << "close button " << closeButton;
+        EXPECT_GE(platform.nowMs(), answerMs) << "close button " << closeButton;
+        EXPECT_LT(platform.nowMs(), answerMs + 100) << "close button " << closeButton;
+    }
+}
+
 TEST_P(ReplayTest, aReplayThatRunsOutOfReadingsEndsAndSaysSo) {
     record(GetParam());
     Replay cut = lastRecorded;
@@ -186,6 +218,14 @@ TEST_P(ReplayTest, aReplayThatRunsOutOfReadingsEndsAndSaysSo) {
     ReplayEnd end;
     replay(cut, true, end);
     EXPECT_TRUE(end.wentDifferently);
+    EXPECT_EQ(end.howItWent.rfind("it took ", 0), 0u) << end.howItWent;
+    // Ended by the viewer after the readings ran out, it still says how.
+    replay(cut, false, end,
+           {{SDLK_ESCAPE, 7 + cut.readings.clock.back() - cut.readings.clock.front() + 2000,
+             forever}});
+    EXPECT_TRUE(end.endedEarly);
+    EXPECT_TRUE(end.wentDifferently);
+    EXPECT_EQ(end.howItWent.rfind("it took ", 0), 0u) << end.howItWent;
 
     Replay otherEnd = lastRecorded;
     otherEnd.outcome.score1 += 1;

@@ -1,5 +1,6 @@
 #include "draw/display.h"
 #include "platform/platform.h"
+#include "sdl/pad_presence.h"
 #include "sdl/pad_watch.h"
 #include "sdl/sdl2_library.h"
 #include "sdl/sdl_pads.h"
@@ -102,6 +103,7 @@ class SdlPadsTest : public ::testing::Test {
         SdlBindingParts parts;
         parts.maxFps = 0;
         parts.padPlugWatch = padDeviceAppeared;
+        parts.padPresence = PadPresence{notePadList, padStillPlugged};
         installPlatform(setUpSdlBinding(parts));
     }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -32,8 +34,17 @@ constexpr std::int32_t countdownOverMs = 51001;
 
 // Each game opens the display again, and each opening keeps about 81 bytes that no game can
 // give back: a 40-byte block that SDL 2 loses inside SDL_SetVideoMode, and the entry for the
-// SDL_Quit exit handler that every opening registers. The rest of a game leaves nothing.
-constexpr std::int64_t reopeningAllowance = 128;
+// SDL_Quit exit handler that every opening registers. Where SDL 2 is itself a layer over SDL 3
+// (as in Debian unstable), SDL 3 loses 448 bytes in five blocks there instead, which take
+// about 940 bytes of resident memory. The rest of a game leaves nothing.
+std::int64_t reopeningAllowance() {
+    void* sdl3 = dlopen("libSDL3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (sdl3 == nullptr) {
+        return 128;
+    }
+    dlclose(sdl3);
+    return 1280;
+}
 
 enum class SingleEnd { escape, quit, crash };
 enum class MatchEnd { escape, quit, winner };
@@ -140,7 +151,7 @@ TEST_F(Soak, AThousandGamesOfEachModeLeaveNothingBehindAndDoNotGrow) {
     if (residentMemoryIsMeaningful) {
         const std::int64_t reopenings = 2 * (rounds - earlyRound);
         EXPECT_LE(std::abs(lateResident - earlyResident),
-                  earlyResident / 100 + reopenings * reopeningAllowance);
+                  earlyResident / 100 + reopenings * reopeningAllowance());
     } else {
         std::cout << "soak: resident memory not compared under AddressSanitizer\n";
     }

@@ -70,13 +70,15 @@ void openDisplayAfresh(const char* askedDriver) {
     std::_Exit(screen->w == screenWidth ? 0 : 2);
 }
 
+// SDL falls back to its offscreen driver, which the game refuses with its own words, or (SDL 2
+// over SDL 3) has no driver to try and says so itself.
 TEST(NoDisplay, WithoutADisplayOpeningItFailsSayingSo) {
     // A machine with a graphics card may show the game on its console without any display.
     if (access("/dev/dri", F_OK) == 0) {
         GTEST_SKIP() << "this machine has a graphics device SDL may open directly";
     }
     EXPECT_EXIT(openDisplayAfresh(nullptr), ::testing::ExitedWithCode(1),
-                "Can't init SDL: \nNo display found: .*\"offscreen\"");
+                "Can't init SDL: \n(No display found: .*\"offscreen\"|No available video device)");
 }
 
 TEST(NoDisplay, TheDriversThatShowNothingOpenWhenAskedFor) {

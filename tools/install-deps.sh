@@ -22,6 +22,8 @@ measure)
 test)
     packages+=(googletest libgtest-dev xvfb xdotool imagemagick valgrind libbenchmark-dev)
     packages+=(dpkg-dev file lintian desktop-file-utils appstream fonts-dejavu-core openbox x11-utils)
+    # xset, and the screen saver extension's library the screen saver test asks the X server with
+    packages+=(x11-xserver-utils libxss1)
     packages+=(chromium)
     # tools/make-sounds.sh, whose output a test compares with data/sounds
     packages+=(sox)

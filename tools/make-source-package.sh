@@ -2,18 +2,20 @@
 # Builds the Debian source package from packaging/debian and checks it the way Debian would:
 # the orig tarball from the release tag vX.Y.Z given (or the tag at HEAD, or else the current
 # commit), built with dpkg-buildpackage -us -uc as a user without root and with the network cut
-# off, in a minimal bookworm chroot that has nothing but the declared Build-Depends; then
-# lintian on the source and binary packages and the autopkgtests in a fresh copy of the chroot.
+# off, in a minimal chroot of the suite (bookworm unless STERNREGEN_DEBIAN_SUITE names another,
+# such as unstable) that has nothing but the declared Build-Depends; then that suite's lintian on
+# the source and binary packages and the autopkgtests in a fresh copy of the chroot.
 #
 # Usage: tools/make-source-package.sh [TAG]   (as root: debootstrap and chroot need it)
-# The results go to build/source-package/. The bare chroot is kept in build/chroot/ and made
-# again only when missing. The mirror is the one this system's apt uses for Debian, unless
-# STERNREGEN_DEBIAN_MIRROR names another.
+# The results go to build/source-package/SUITE/. The bare chroot is kept in build/chroot/SUITE
+# and made again only when missing. The mirror is the one this system's apt uses for Debian,
+# unless STERNREGEN_DEBIAN_MIRROR names another; STERNREGEN_APT_ALLOW_EXPIRED=1 lets apt use a
+# Release file past its date.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-out=$root/build/source-package
-base=$root/build/chroot/bookworm
-suite=bookworm
+suite=${STERNREGEN_DEBIAN_SUITE:-bookworm}
+out=$root/build/source-package/$suite
+base=$root/build/chroot/$suite
 
 fail() {
     echo "make-source-package.sh: $*" >&2
@@ -26,7 +28,8 @@ done
 cmp -s "$root/packaging/copyright" "$root/packaging/debian/copyright" ||
     fail "packaging/debian/copyright differs from packaging/copyright"
 
-# The Debian mirror of this system's apt sources (one-line or deb822 form).
+# The Debian mirror of this system's apt sources (one-line or deb822 form): the one that serves
+# its own release, which serves every other suite too.
 mirror() {
     if [ -n "${STERNREGEN_DEBIAN_MIRROR:-}" ]; then
         echo "$STERNREGEN_DEBIAN_MIRROR"
@@ -37,7 +40,9 @@ mirror() {
         [ -f "$file" ] && files+=("$file")
     done
     [ ${#files[@]} -gt 0 ] || return 0
-    awk -v suite="$suite" '
+    local own
+    own=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    awk -v suite="${own:-$suite}" '
         /^deb / && $3 == suite && $2 !~ /security/ { print $2; exit }
         /^URIs:/ { uri = $2 }
         /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite && uri !~ /security/) { print uri; exit } }' "${files[@]}"
@@ -74,7 +79,7 @@ if [ ! -e "$base/.complete" ]; then
     touch "$base/.complete"
 fi
 
-work=$root/build/chroot/work
+work=$root/build/chroot/work-$suite
 cleanup() {
     mountpoint -q "$work/proc" && umount "$work/proc"
     rm -rf --one-file-system "$work"
@@ -90,6 +95,11 @@ fresh_chroot() {
     cleanup
     cp -a "$base" "$work"
     cp /etc/resolv.conf "$work/etc/resolv.conf"
+    # unstable's Release file is good for a week only: a mirror's snapshot, or a machine whose
+    # clock is ahead of the mirror, needs STERNREGEN_APT_ALLOW_EXPIRED=1 to use it.
+    if [ "${STERNREGEN_APT_ALLOW_EXPIRED:-0}" = 1 ]; then
+        echo 'Acquire::Check-Valid-Until "false";' >"$work/etc/apt/apt.conf.d/99allow-expired"
+    fi
 }
 
 # The build: the Build-Depends alone, then dpkg-buildpackage as a user without the network.
@@ -104,12 +114,15 @@ in_chroot --net runuser -u builder -- sh -c \
     "cd /build/sternregen-$upstream && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc" \
     2>&1 | tee "$out/build.log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "dpkg-buildpackage failed; see $out/build.log"
+# The network is cut, so a test that fetches would only skip; it must not be there at all.
+! grep -q 'classic_sdl' "$out/build.log" ||
+    fail "a test that fetches from the network ran in the package's build; see $out/build.log"
 echo "dpkg-buildpackage took $((SECONDS - start)) s"
 cp "$work"/build/*.dsc "$work"/build/*.debian.tar.xz "$work"/build/*.deb "$work"/build/*.changes \
     "$work"/build/*.buildinfo "$out/"
 changes=$(cd "$out" && ls sternregen_*_"$(in_chroot dpkg --print-architecture)".changes)
 
-# lintian of bookworm on the source and binary packages: nothing above information, but the
+# lintian of the suite on the source and binary packages: nothing above information, but the
 # tag that any first upload without a bug to close gets.
 fresh_chroot
 cp "$out"/*.dsc "$out"/*.tar.xz "$out"/*.deb "$out"/*.changes "$out"/*.buildinfo "$work/tmp/"

@@ -11,8 +11,10 @@
 #include "policy/compat_setting.h"
 #include "policy/frame_cap.h"
 #include "policy/printable.h"
+#include "policy/start_folder.h"
 #include "policy/switch_setting.h"
 #include "replay/kept_games.h"
+#include "sdl/pad_presence.h"
 #include "sdl/pad_watch.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sound.h"
@@ -67,6 +69,13 @@ int main(int argc, char* argv[]) {
     }
     const std::string keptFolder =
         keptGamesFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    // The player's paths belong to the folder they started the game in, which the launcher
+    // names when it runs the game beside its data.
+    const char* startFolder = std::getenv("STERNREGEN_START_FOLDER");
+    const std::string recordPath = fromStartFolder(commandLine.recordPath, startFolder);
+    const std::string replayWhat = namesKeptGame(commandLine.replayWhat)
+                                       ? commandLine.replayWhat
+                                       : fromStartFolder(commandLine.replayWhat, startFolder);
     if (commandLine.action == CommandLine::Action::printScores) {
         std::string skipped;
         const KeptLists lists = readKeptGames(keptFolder, skipped);
@@ -76,7 +85,13 @@ int main(int argc, char* argv[]) {
     const bool replay = commandLine.action == CommandLine::Action::replay;
     // A replay that cannot be played is refused before anything is shown.
     Replay replayToShow;
-    if (replay && !loadReplay(commandLine.replayWhat, keptFolder, replayToShow)) {
+    if (replay && !loadReplay(replayWhat, keptFolder, replayToShow)) {
+        return 1;
+    }
+    // So is a file that --record could not write, before any game is played for it.
+    const std::string unwritable = recordPath.empty() ? "" : unwritablePathReason(recordPath);
+    if (!replay && !unwritable.empty()) {
+        std::cerr << "sternregen: can't record into " << recordPath << ": " << unwritable << "\n";
         return 1;
     }
     const bool fast = replay && commandLine.fast;
@@ -106,6 +121,7 @@ int main(int argc, char* argv[]) {
     if (watchPadFolder("/dev/input")) {
         parts.padPlugWatch = padDeviceAppeared;
     }
+    parts.padPresence = PadPresence{notePadList, padStillPlugged};
     // Where OpenGL is drawn by the processor, SDL's software path shows the same frame for a
     // fraction of the processor time. The question runs while the menu gets ready, and the
     // answer is taken just before the display first opens.
@@ -127,7 +143,7 @@ int main(int argc, char* argv[]) {
     if (replay) {
         return showReplay(replayToShow, commandLine.fast);
     }
-    startKeepingGames(KeepingSetup{commandLine.recordPath,
+    startKeepingGames(KeepingSetup{recordPath,
                                    onUnlessZero(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
                                    STERNREGEN_VERSION, "desktop"});
     const bool hosting = commandLine.action == CommandLine::Action::host;

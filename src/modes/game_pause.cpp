@@ -1,6 +1,7 @@
 #include "modes/game_pause.h"
 
 #include "draw/display.h"
+#include "modes/game_texts.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ void beginPause(GamePause& pause, GameClock& clock) {
     pause.paused = true;
     if (pause.font == nullptr) {
         pause.font = openGameFont(largeFontSize);
-        pause.word = renderText(pause.font, "Pause");
+        pause.word = renderText(pause.font, gameText::pause);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "draw/display.h"
 #include "modes/game_end.h"
+#include "modes/game_texts.h"
 #include "platform/platform.h"
 #include "playfield/game_random.h"
 
@@ -53,8 +54,8 @@ void startSinglePlayerGame(SinglePlayerGameState& game) {
     initText();
     game.hudFont = openGameFont(smallFontSize);
     game.gameOverFont = openGameFont(largeFontSize);
-    game.scoreLabel = renderText(game.hudFont, "Punkte:");
-    game.gameOverText = renderText(game.gameOverFont, "GAME OVER");
+    game.scoreLabel = renderText(game.hudFont, gameText::score);
+    game.gameOverText = renderText(game.gameOverFont, gameText::gameOver);
 
     game.asteroidSprite = loadSprite("data/Asteroid.bmp", "Can't load image 2: \n");
     game.explosionSprite = loadSprite("data/Explosion.bmp", "Can't load image 3: \n");

@@ -2,6 +2,7 @@
 
 #include "draw/display.h"
 #include "modes/game_end.h"
+#include "modes/game_texts.h"
 #include "platform/platform.h"
 #include "playfield/game_random.h"
 
@@ -30,11 +31,11 @@ bool strictlyBetween(std::int32_t low, std::int32_t value, std::int32_t high) {
 
 void decideWinner(TwoPlayerGameState& game) {
     if (game.score1 > game.score2) {
-        game.hud.winnerText = renderText(game.font, "Spieler 1 gewinnt");
+        game.hud.winnerText = renderText(game.font, gameText::winner1);
         game.finished = true;
         playSound(SoundEffect::winner);
     } else if (game.score2 > game.score1) {
-        game.hud.winnerText = renderText(game.font, "Spieler 2 gewinnt");
+        game.hud.winnerText = renderText(game.font, gameText::winner2);
         game.finished = true;
         playSound(SoundEffect::winner);
     }
@@ -135,9 +136,9 @@ void startTwoPlayerGame(TwoPlayerGameState& game) {
     // The menu has initialised the text library already; the match does it again.
     initText();
     game.font = openGameFont(smallFontSize);
-    game.hud.score1Label = renderText(game.font, "Spieler 1 Punkte:");
-    game.hud.score2Label = renderText(game.font, "Spieler 2 Punkte:");
-    game.hud.timeLabel = renderText(game.font, "Zeit:");
+    game.hud.score1Label = renderText(game.font, gameText::score1);
+    game.hud.score2Label = renderText(game.font, gameText::score2);
+    game.hud.timeLabel = renderText(game.font, gameText::timeLeft);
     game.asteroidSprite = loadSprite("data/Asteroid.bmp", "Can't load image 2: \n");
     game.bonusSprite = loadSprite("data/Bonus.bmp", "Can't load image 4: \n");
     game.asteroids = makeAsteroidField(game.asteroidSprite);

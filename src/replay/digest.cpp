@@ -15,9 +15,10 @@ std::uint64_t fnv1a64(const void* bytes, std::size_t size) {
     return state;
 }
 
-std::optional<std::uint64_t> fileDigest(const std::string& path) {
+std::optional<std::uint64_t> fileDigest(const std::string& path, std::size_t limit) {
     std::string bytes;
-    if (!readFileBytes(path, bytes)) {
+    std::string reason;
+    if (readFileBytes(path, limit, bytes, reason) != FileRead::whole) {
         return std::nullopt;
     }
     return fnv1a64(bytes.data(), bytes.size());

@@ -1,6 +1,7 @@
 #include "replay/kept_games.h"
 
 #include "replay/file_bytes.h"
+#include "replay/utc_date.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,12 +10,39 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr const char* keptSuffix = ".replay";
+constexpr const char* temporaryMark = ".tmp-";
+// A kept file is written and renamed within a moment: a temporary one this old was left by a
+// game that ended before its rename.
+constexpr std::time_t leftoverAgeSeconds = 60 * 60;
+// Lines naming files that are no replay, at most, before one line counts the rest.
+constexpr int namedSkipsAtMost = 3;
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// single-... and match-... are the names the game gives the files it keeps: only those are its
+// own to list and to let go. Other files in the folder are the player's.
+bool isKeptName(const std::string& name) {
+    const bool prefixed = name.rfind("single-", 0) == 0 || name.rfind("match-", 0) == 0;
+    return prefixed && endsWith(name, keptSuffix) && name.size() > std::strlen("match-.replay");
+}
+
+// A temporary file beside one of the game's own: NAME.replay.tmp-PID-N.
+bool isKeptTemporary(const std::string& name) {
+    const std::size_t mark = name.rfind(temporaryMark);
+    return mark != std::string::npos && isKeptName(name.substr(0, mark)) &&
+           name.find_first_not_of("0123456789-", mark + std::strlen(temporaryMark)) ==
+               std::string::npos;
+}
 
 bool sameOrBetter(const KeptGame& a, const KeptGame& b) {
     const Replay& x = a.replay;
@@ -32,11 +60,33 @@ bool sameOrBetter(const KeptGame& a, const KeptGame& b) {
     return a.path < b.path;
 }
 
-bool later(const KeptGame& a, const KeptGame& b) {
-    if (a.replay.date != b.replay.date) {
-        return a.replay.date > b.replay.date;
+// The latest first. A date after now comes from a clock that was wrong: such a match ranks
+// behind every other, so that a wrong clock once never keeps new matches out.
+struct Later {
+    std::string now;
+    bool operator()(const KeptGame& a, const KeptGame& b) const {
+        const bool aWrong = a.replay.date > now;
+        const bool bWrong = b.replay.date > now;
+        if (aWrong != bWrong) {
+            return bWrong;
+        }
+        if (a.replay.date != b.replay.date) {
+            return a.replay.date > b.replay.date;
+        }
+        return a.path > b.path;
     }
-    return a.path > b.path;
+};
+
+void removeLeftovers(const std::string& folder, const std::vector<std::string>& temporaries) {
+    const std::time_t now = std::time(nullptr);
+    for (const std::string& name : temporaries) {
+        const std::string path = folder + "/" + name;
+        struct stat status {};
+        if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            now - status.st_mtime > leftoverAgeSeconds) {
+            unlink(path.c_str());
+        }
+    }
 }
 
 // A name no other game takes: the start time, the process and a count within it.
@@ -75,7 +125,30 @@ std::string keptGamesFolder(const char* xdgStateHome, const char* home) {
     return "";
 }
 
+std::string unwritablePathReason(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0) {
+        return S_ISREG(status.st_mode) ? "" : "it is not a regular file";
+    }
+    if (errno != ENOENT) {
+        return std::strerror(errno);
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        return folder + ": " + std::strerror(errno);
+    }
+    return "";
+}
+
 bool writeFileWhole(const std::string& path, const std::string& bytes, std::string& error) {
+    const std::string unwritable = unwritablePathReason(path);
+    if (!unwritable.empty()) {
+        error = path + ": " + unwritable;
+        return false;
+    }
     static int temporaries = 0;
     const std::string temporary =
         path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++temporaries);
@@ -112,37 +185,62 @@ bool writeFileWhole(const std::string& path, const std::string& bytes, std::stri
     return true;
 }
 
-KeptLists readKeptGames(const std::string& folder, std::string& complaints) {
-    KeptLists lists;
-    std::vector<std::string> paths;
+namespace {
+
+// The game's own files in folder, and its temporary ones.
+void listFolder(const std::string& folder, std::vector<std::string>& kept,
+                std::vector<std::string>& temporaries) {
     if (DIR* directory = opendir(folder.c_str())) {
-        const std::string suffix = keptSuffix;
         while (const dirent* entry = readdir(directory)) {
             const std::string name = entry->d_name;
-            if (name.size() > suffix.size() &&
-                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-                paths.push_back(folder + "/" + name);
+            if (isKeptName(name)) {
+                kept.push_back(folder + "/" + name);
+            } else if (isKeptTemporary(name)) {
+                temporaries.push_back(name);
             }
         }
         closedir(directory);
     }
-    std::sort(paths.begin(), paths.end());
+    std::sort(kept.begin(), kept.end());
+}
+
+KeptLists readListed(const std::vector<std::string>& paths, std::string& complaints) {
+    KeptLists lists;
+    int skipped = 0;
     for (const std::string& path : paths) {
         std::string bytes;
-        const bool read = readFileBytes(path, bytes);
-        KeptGame game{path, Replay{}};
         std::string reason;
-        if (!read || !decodeReplay(bytes, game.replay, reason)) {
-            complaints += "sternregen: skipping the kept game " + path + ": " +
-                          (reason.empty() ? "it cannot be read" : reason) + "\n";
+        const FileRead read = readFileBytes(path, largestReplayBytes, bytes, reason);
+        // Gone since the folder was listed: another game let go of it.
+        if (read == FileRead::missing) {
+            continue;
+        }
+        KeptGame game{path, Replay{}};
+        if (read != FileRead::whole || !decodeReplay(bytes, game.replay, reason)) {
+            if (++skipped <= namedSkipsAtMost) {
+                complaints += "sternregen: skipping the kept game " + path + ": " + reason + "\n";
+            }
             continue;
         }
         (game.replay.outcome.mode == GameMode::single ? lists.best : lists.matches)
             .push_back(std::move(game));
     }
+    if (skipped > namedSkipsAtMost) {
+        complaints += "sternregen: skipping " + std::to_string(skipped - namedSkipsAtMost) +
+                      " more kept games that are no replay\n";
+    }
     std::sort(lists.best.begin(), lists.best.end(), sameOrBetter);
-    std::sort(lists.matches.begin(), lists.matches.end(), later);
+    std::sort(lists.matches.begin(), lists.matches.end(), Later{utcDate(std::time(nullptr))});
     return lists;
+}
+
+} // namespace
+
+KeptLists readKeptGames(const std::string& folder, std::string& complaints) {
+    std::vector<std::string> kept;
+    std::vector<std::string> temporaries;
+    listFolder(folder, kept, temporaries);
+    return readListed(kept, complaints);
 }
 
 bool keepGame(const std::string& folder, const Replay& replay, std::string& complaints,
@@ -162,7 +260,11 @@ bool keepGame(const std::string& folder, const Replay& replay, std::string& comp
         return false;
     }
     // Only games that were read whole fall out; a file that could not be read stays.
-    KeptLists lists = readKeptGames(folder, complaints);
+    std::vector<std::string> kept;
+    std::vector<std::string> temporaries;
+    listFolder(folder, kept, temporaries);
+    removeLeftovers(folder, temporaries);
+    KeptLists lists = readListed(kept, complaints);
     for (std::vector<KeptGame>* list : {&lists.best, &lists.matches}) {
         for (std::size_t i = keptPerList; i < list->size(); ++i) {
             unlink((*list)[i].path.c_str());

@@ -12,8 +12,14 @@ constexpr std::size_t keptPerList = 10;
 // $XDG_STATE_HOME/sternregen, or ~/.local/state/sternregen; empty when neither is known.
 std::string keptGamesFolder(const char* xdgStateHome, const char* home);
 
+// Why a file cannot be written at path, or an empty text when it can: path must be a regular
+// file (never a FIFO, a device, a folder or a symbolic link, which writing would replace), or
+// name nothing yet in a folder that is there and may be written to.
+std::string unwritablePathReason(const std::string& path);
+
 // Writes bytes to a fresh name beside path and renames it into place: a failure at any point
-// leaves what path held before, and the fresh file goes again. False with the reason.
+// leaves what path held before, and the fresh file goes again. Refused as
+// unwritablePathReason says. False with the reason.
 bool writeFileWhole(const std::string& path, const std::string& bytes, std::string& error);
 
 struct KeptGame {

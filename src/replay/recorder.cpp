@@ -1,6 +1,7 @@
 #include "replay/recorder.h"
 
 #include "replay/drain_coding.h"
+#include "replay/utc_date.h"
 
 #include "platform/platform.h"
 #include "platform/wrapping_ms.h"
@@ -38,21 +39,12 @@ DrainedEvents recordedDrainEvents() {
     return drained;
 }
 
-std::string utcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
-}
-
 void recordedGameBegins(GameMode mode) {
     Replay& replay = recorder.replay;
     replay = Replay{};
     replay.gameVersion = recorder.setup.gameVersion;
     replay.build = recorder.setup.build;
-    replay.date = utcNow();
+    replay.date = utcDate(std::time(nullptr));
     replay.outcome.mode = mode;
     replay.sprites = currentSpriteDigests(recorder.setup.dataFolder);
     recorder.collector = DrainCollector{};

@@ -40,6 +40,9 @@ struct Replay {
 };
 
 constexpr int replayFormat = 1;
+// The most a replay file may hold: a day of play at 1000 frames a second and then some. A
+// larger file is refused before it is read.
+constexpr std::size_t largestReplayBytes = 128u * 1024 * 1024;
 
 // The file's bytes, as docs/replay-format.md lays them out.
 std::string encodeReplay(const Replay& replay);

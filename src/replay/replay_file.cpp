@@ -1,6 +1,7 @@
 #include "replay/digest.h"
 #include "replay/drain_coding.h"
 #include "replay/replay.h"
+#include "replay/replay_consistency.h"
 
 #include <SDL.h>
 
@@ -19,6 +20,9 @@ constexpr const char* magicLine = "sternregen replay";
 // claimed count makes the reader take memory it has no bytes for.
 constexpr std::size_t maxReadings = 1000u * 60 * 60 * 24;
 constexpr std::size_t checkLineSize = 23; // "check " + 16 hex digits + "\n"
+// More than the largest sprite the game loads takes (4096 x 4096 pixels at 32 bits, and its
+// headers): a larger file is no sprite of the game's.
+constexpr std::size_t largestSpriteFileBytes = 65u * 1024 * 1024;
 
 // Clock readings: each as its difference from the one before (the first from 0), wrapping.
 std::string encodeClock(const std::vector<std::int32_t>& clock) {
@@ -99,6 +103,11 @@ struct Cursor {
 
 bool decodeClock(const char* at, const char* end, std::size_t count,
                  std::vector<std::int32_t>& clock) {
+    // Every reading takes a byte at least: a count beyond the bytes is refused before any
+    // memory is taken for it.
+    if (count > static_cast<std::size_t>(end - at)) {
+        return false;
+    }
     DrainCoder coder;
     clock.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -156,13 +165,19 @@ bool field(const std::string& line, const char* key, std::string& rest) {
     return true;
 }
 
+// A decimal number as the format writes it: digits alone, no leading zero but in 0 itself, and
+// a minus sign only before a number other than 0.
 bool number(const std::string& text, long long low, long long high, long long& value) {
-    if (text.empty() || text.size() > 20) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::size_t first = negative ? 1 : 0;
+    const std::size_t digits = text.size() - first;
+    if (digits == 0 || digits > 18 ||
+        text.find_first_not_of("0123456789", first) != std::string::npos ||
+        (text[first] == '0' && (digits > 1 || negative))) {
         return false;
     }
-    char* end = nullptr;
-    value = std::strtoll(text.c_str(), &end, 10);
-    return *end == '\0' && value >= low && value <= high && text[0] != '+' && text[0] != ' ';
+    value = std::strtoll(text.c_str(), nullptr, 10);
+    return value >= low && value <= high;
 }
 
 bool hex64(const std::string& text, std::uint64_t& value) {
@@ -345,6 +360,11 @@ bool decodeReplay(const std::string& bytes, Replay& replay, std::string& reason)
         cursor.at += static_cast<std::size_t>(size);
         const auto n = static_cast<std::size_t>(count);
         Readings& r = replay.readings;
+        // The drains come after the clock, which bounds how many there can be.
+        if (name != "clock" && n > mostDrainsFor(r.clock)) {
+            return fail(reason, std::string("damaged: its ") + expected.name +
+                                    " stream claims more drains than its clock allows");
+        }
         const bool decoded = name == "clock"   ? decodeClock(from, to, n, r.clock)
                              : name == "quits" ? decodeFlags(from, to, n, r.quits)
                              : name == "focus" ? decodeFlags(from, to, n, r.focusLosses)
@@ -361,14 +381,16 @@ bool decodeReplay(const std::string& bytes, Replay& replay, std::string& reason)
         replay.readings.quits.size() != replay.readings.focusLosses.size()) {
         return fail(reason, "damaged: its streams disagree on the number of drains");
     }
-    return true;
+    reason = readingsDisagreement(replay);
+    return reason.empty();
 }
 
 std::vector<SpriteDigest> currentSpriteDigests(const std::string& dataFolder) {
     std::vector<SpriteDigest> digests;
     for (const char* name : replaySpriteNames) {
         // A sprite that cannot be read has digest 0: the game would not start without it.
-        digests.push_back(SpriteDigest{name, fileDigest(dataFolder + "/" + name).value_or(0)});
+        digests.push_back(SpriteDigest{
+            name, fileDigest(dataFolder + "/" + name, largestSpriteFileBytes).value_or(0)});
     }
     return digests;
 }

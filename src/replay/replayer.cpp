@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/wrapping_ms.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -13,11 +14,14 @@ namespace {
 
 // What a reading past the recorded ones gives: a frame's time on, so the game moves to its end.
 constexpr std::int32_t frameAfterTheLastMs = 16;
+// How long a paced wait goes before it looks at the viewer's events again: well within the
+// tenth of a second in which a key feels answered.
+constexpr std::uint32_t viewerWatchSliceMs = 20;
 
 struct Player {
     Platform inner{};
     BindingLevel level;
-    Replay replay;
+    const Replay* replay = nullptr; // the caller's, which outlives the replay
     bool fast = false;
     ReadingsCursor cursor;
     std::array<Uint8, SDLK_LAST> keys{};
@@ -34,6 +38,28 @@ bool waiting() {
     return !player.fast && !player.stopped;
 }
 
+// The viewer's own events: the window's close button and the keys that end a replay. The
+// viewer's focus is not the recorded player's, and pauses nothing.
+void watchViewer() {
+    const bool viewerQuit = player.inner.drainEvents().quitRequested;
+    const Uint8* viewerKeys = player.inner.heldKeys();
+    if (viewerQuit || viewerKeys[SDLK_ESCAPE] || viewerKeys[SDLK_3]) {
+        player.stopped = true;
+        player.end.endedEarly = true;
+    }
+}
+
+// A wait at the recorded pace, which may cross a gap of hours in the recording's clock: in
+// slices, each followed by a look at the viewer's events, so that the viewer can end it.
+void waitWatchingViewer(std::uint32_t ms) {
+    while (ms > 0 && waiting()) {
+        const std::uint32_t slice = std::min(ms, viewerWatchSliceMs);
+        player.inner.delayMs(slice);
+        ms -= slice;
+        watchViewer();
+    }
+}
+
 void keepPace(std::int32_t reading) {
     if (!player.paced) {
         player.paced = true;
@@ -45,14 +71,14 @@ void keepPace(std::int32_t reading) {
     for (std::int32_t passed = msBetween(player.wallStartMs, player.inner.readClockMs());
          passed < due && waiting();
          passed = msBetween(player.wallStartMs, player.inner.readClockMs())) {
-        player.inner.delayMs(static_cast<std::uint32_t>(due - passed));
+        waitWatchingViewer(static_cast<std::uint32_t>(due - passed));
     }
 }
 
 std::int32_t replayedReadClockMs() {
     std::int32_t reading = 0;
-    if (!nextClockReading(player.replay.readings, player.cursor, reading)) {
-        const std::vector<std::int32_t>& clock = player.replay.readings.clock;
+    if (!nextClockReading(player.replay->readings, player.cursor, reading)) {
+        const std::vector<std::int32_t>& clock = player.replay->readings.clock;
         player.end.wentDifferently = true;
         return (clock.empty() ? 0 : clock.back()) + frameAfterTheLastMs;
     }
@@ -63,17 +89,10 @@ std::int32_t replayedReadClockMs() {
 }
 
 DrainedEvents replayedDrainEvents() {
-    // The viewer's own events: the window's close button and the keys that end a replay. The
-    // viewer's focus is not the recorded player's, and pauses nothing.
-    const bool viewerQuit = player.inner.drainEvents().quitRequested;
-    const Uint8* viewerKeys = player.inner.heldKeys();
-    if (viewerQuit || viewerKeys[SDLK_ESCAPE] || viewerKeys[SDLK_3]) {
-        player.stopped = true;
-        player.end.endedEarly = true;
-    }
+    watchViewer();
     DrainedEvents drained;
     DrainReadings unit;
-    if (!nextDrain(player.replay.readings, player.cursor, unit)) {
+    if (!nextDrain(player.replay->readings, player.cursor, unit)) {
         player.end.wentDifferently = true;
         drained.quitRequested = true;
         return drained;
@@ -89,9 +108,7 @@ const Uint8* replayedHeldKeys() {
 }
 
 void replayedDelayMs(std::uint32_t ms) {
-    if (waiting()) {
-        player.inner.delayMs(ms);
-    }
+    waitWatchingViewer(ms);
 }
 
 void replayedFlipScreen(SDL_Surface* screen) {
@@ -139,7 +156,7 @@ static_assert(sizeof(Platform) == 12 * sizeof(void (*)()),
 void startReplay(const Replay& replay, bool fast, bool trace) {
     player = Player{};
     player.inner = installedPlatform();
-    player.replay = replay;
+    player.replay = &replay;
     player.fast = fast;
     Platform binding = player.inner;
     binding.readClockMs = replayedReadClockMs;
@@ -160,21 +177,22 @@ void startReplay(const Replay& replay, bool fast, bool trace) {
 ReplayEnd stopReplay() {
     popBinding(player.level);
     ReplayEnd end = player.end;
+    const Readings& readings = player.replay->readings;
+    const GameOutcome& recorded = player.replay->outcome;
+    // Ended by the viewer, it went otherwise only if it ran out of readings before that.
     if (!end.endedEarly) {
-        const Readings& readings = player.replay.readings;
-        const GameOutcome& recorded = player.replay.outcome;
         end.wentDifferently =
             end.wentDifferently || player.cursor.clockAt != readings.clock.size() ||
             player.cursor.drainAt != readings.quits.size() || end.outcome.mode != recorded.mode ||
             end.outcome.score1 != recorded.score1 || end.outcome.score2 != recorded.score2 ||
             end.outcome.winner != recorded.winner;
-        if (end.wentDifferently) {
-            end.howItWent = "it took " + std::to_string(player.cursor.clockAt) + " of " +
-                            std::to_string(readings.clock.size()) + " clock readings and " +
-                            std::to_string(player.cursor.drainAt) + " of " +
-                            std::to_string(readings.quits.size()) + " drains, and ended " +
-                            outcomeText(end.outcome) + ", not " + outcomeText(recorded);
-        }
+    }
+    if (end.wentDifferently) {
+        end.howItWent = "it took " + std::to_string(player.cursor.clockAt) + " of " +
+                        std::to_string(readings.clock.size()) + " clock readings and " +
+                        std::to_string(player.cursor.drainAt) + " of " +
+                        std::to_string(readings.quits.size()) + " drains, and ended " +
+                        outcomeText(end.outcome) + ", not " + outcomeText(recorded);
     }
     player = Player{};
     return end;

@@ -8,7 +8,9 @@
 // The active one still shows the frames and sounds the effects, and its keys can end the
 // replay early: Escape, key 3 or a quit request. The game's own keys do nothing.
 // At the recorded pace, each clock reading waits until as much time has passed as had in the
-// recording, and pauses last; fast, nothing waits.
+// recording, and pauses last, while the viewer's keys and close button are heard throughout,
+// however long the wait; fast, nothing waits. The replay is the caller's, read in place until
+// stopReplay.
 // With trace, each frame's state goes to standard output as a line: "frame N" (from 1) and its
 // numbers. Pushed over the installed binding; what the game begins and ends, and its frames,
 // are passed on to it, so a keeper pushed
@@ -18,7 +20,8 @@ void startReplay(const Replay& replay, bool fast, bool trace = false);
 struct ReplayEnd {
     int frames = 0;          // flips shown
     bool endedEarly = false; // by the viewer
-    // The game asked for more or fewer readings than were recorded, or ended otherwise.
+    // The game asked for more or fewer readings than were recorded, or ended otherwise (ended
+    // by the viewer: only that it asked for more).
     bool wentDifferently = false;
     std::string howItWent; // then: the readings it took and the end, against the recording's
     GameOutcome outcome;

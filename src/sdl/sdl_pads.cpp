@@ -42,6 +42,7 @@ struct DesktopPads {
     bool plugged = false; // a device appeared after the last list was taken
     int drainsSincePlug = 0;
     PadPlugWatch plugWatch = nullptr;
+    PadPresence presence;
 };
 
 DesktopPads desktop;
@@ -71,13 +72,17 @@ void scan() {
     // The drain reads the pads' state itself; their events would only crowd the queue, which
     // holds the key presses too, during the pause at a game's end.
     SDL_JoystickEventState(SDL_IGNORE);
-    desktop.layout = compatSettingOn(std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS"))
-                         ? controllerLayout
-                         : rawLayout;
+    const bool controllers = compatSettingOn(std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS"));
+    desktop.layout = controllers ? controllerLayout : rawLayout;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {
             desktop.joysticks.push_back(joystick);
         }
+    }
+    // Only where every pad opened does the list match the library's devices one for one.
+    if (desktop.presence.listed != nullptr) {
+        const int opened = static_cast<int>(desktop.joysticks.size());
+        desktop.presence.listed(SDL_NumJoysticks() == opened ? opened : 0, controllers);
     }
 }
 
@@ -104,8 +109,11 @@ void readDesktopPads(std::vector<PadState>& pads) {
         SDL_JoystickUpdate();
     }
     pads.clear();
-    for (SDL_Joystick* joystick : desktop.joysticks) {
-        pads.push_back(readPad(joystick, desktop.layout));
+    for (std::size_t i = 0; i < desktop.joysticks.size(); ++i) {
+        // A pad pulled out lets go of everything at once, whatever the library reads for it.
+        const bool plugged =
+            desktop.presence.plugged == nullptr || desktop.presence.plugged(static_cast<int>(i));
+        pads.push_back(plugged ? readPad(desktop.joysticks[i], desktop.layout) : PadState{});
     }
 }
 
@@ -128,6 +136,10 @@ void usePadReader(PadReader reader) {
 
 void usePadPlugWatch(PadPlugWatch watch) {
     desktop.plugWatch = watch;
+}
+
+void usePadPresence(PadPresence presence) {
+    desktop.presence = presence;
 }
 
 void scanPadsIfPlugged() {

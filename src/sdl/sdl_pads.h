@@ -23,6 +23,16 @@ void usePadReader(PadReader reader);
 using PadPlugWatch = bool (*)();
 void usePadPlugWatch(PadPlugWatch watch);
 
+// Whether each pad of the list is still plugged in, where SDL 1.2 cannot tell (the desktop's
+// sdl/pad_presence.h): listed sees each list just taken (how many pads, read as game
+// controllers or not), plugged is asked for each pad at each drain. Null members: a pad pulled
+// out is read as the library reads it.
+struct PadPresence {
+    void (*listed)(int count, bool controllers) = nullptr;
+    bool (*plugged)(int index) = nullptr;
+};
+void usePadPresence(PadPresence presence);
+
 // The flip calls this before the frame cap's wait: once a device has appeared and settled, and
 // no pad is held, the list of pads is taken afresh there, so that its cost falls in the time
 // the frame would wait anyway and never makes the next frame late.

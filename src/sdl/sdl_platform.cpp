@@ -116,6 +116,7 @@ Platform binding = sdlMembers();
 const Platform& setUpSdlBinding(const SdlBindingParts& parts) {
     usePadReader(parts.readPads);
     usePadPlugWatch(parts.padPlugWatch);
+    usePadPresence(parts.padPresence);
     setSoundSwitchedHook(parts.soundSwitched);
     watchDisplay(parts.checkDisplay);
     frameCap = makeFrameCap(parts.maxFps);

@@ -30,6 +30,7 @@ struct SdlBindingParts {
     // at the display's rate instead of several times it. Null: no cap at all.
     int (*refreshHz)() = nullptr;
     PadPlugWatch padPlugWatch = nullptr; // tells of new devices; null: the first pads only
+    PadPresence padPresence;             // tells of pads pulled out; none: as SDL 1.2 reads them
     // The record's holdScreenSaver: SDL 1.2 has no call for it, so the build brings one.
     void (*holdScreenSaver)(bool hold) = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "draw/display.h"
 #include "draw/text.h"
+#include "modes/game_texts.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/wrapping_ms.h"
@@ -39,6 +40,12 @@ void MainMenu() {
         {renderRequiredText(font, "2-Zweispieler-Modus"), {400, 350, 0, 0}},
         {renderRequiredText(font, "3-Beenden"), {400, 400, 0, 0}},
     };
+    // So must every text of the games: a glyph the font cannot draw would leave a game without
+    // its words.
+    for (const char* text : everyGameText) {
+        TextImage checked = renderRequiredText(font, text);
+        releaseText(checked);
+    }
     bool finished = false;
 
     writeStandardOutput("Programming and Graphics \n   Quellmar\n");

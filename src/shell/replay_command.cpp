@@ -42,17 +42,21 @@ bool isPlace(const std::string& what) {
 
 } // namespace
 
+bool namesKeptGame(const std::string& what) {
+    return what == "best" || what == "last-match" || isPlace(what);
+}
+
 bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& replay) {
     std::string path = what;
-    if ((what == "best" || what == "last-match" || isPlace(what)) &&
-        !keptPath(what, keptFolder, path)) {
+    if (namesKeptGame(what) && !keptPath(what, keptFolder, path)) {
         return false;
     }
     std::string bytes;
     std::string reason;
-    if (!readFileBytes(path, bytes)) {
-        reason = "it cannot be read";
-    } else if (decodeReplay(bytes, replay, reason)) {
+    const FileRead read = readFileBytes(path, largestReplayBytes, bytes, reason);
+    if (read == FileRead::missing) {
+        reason = "there is no such file";
+    } else if (read == FileRead::whole && decodeReplay(bytes, replay, reason)) {
         reason = spriteMismatch(replay, "data");
     }
     if (!reason.empty()) {

@@ -8,6 +8,8 @@
 // kept games in keptFolder. True with the replay read and checked against the sprites in
 // data/; false with a line on standard error naming the file and the reason.
 bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& replay);
+// Whether what names a kept game rather than a file.
+bool namesKeptGame(const std::string& what);
 
 // Starts SDL as the program does and shows the replay's game under the replay binding. With
 // fast, prints the frames, the wall time and the frames a second on standard output. The

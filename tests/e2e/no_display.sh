@@ -18,7 +18,10 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "$game" 
 GAME_PID=$!
 e2e_wait_exit 10 || e2e_fail "still running 10 s after a start without a display"
 [ "$GAME_STATUS" -eq 1 ] || e2e_fail "a start without a display gave status $GAME_STATUS"
-expected=$(printf 'Programming and Graphics \n   Quellmar\nCan'"'"'t init SDL: \nNo display found')
-head -c ${#expected} "$E2E_DIR/stdout" | cmp -s - <(printf '%s' "$expected") ||
-    e2e_fail "standard output after a start without a display: $(cat "$E2E_DIR/stdout")"
+# The game's own words where SDL would fall back to a driver that shows nothing, or SDL's
+# where it has no driver to try at all (as the SDL 2 over SDL 3 of newer systems).
+credits=$(printf 'Programming and Graphics \n   Quellmar\nCan'"'"'t init SDL: ')
+shown=$(cat "$E2E_DIR/stdout")
+[[ $shown == "$credits"$'\n'"No display found"* || $shown == "$credits"$'\n'"No available video device"* ]] ||
+    e2e_fail "standard output after a start without a display: $shown"
 echo "no display end-to-end: passed"

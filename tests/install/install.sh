@@ -80,12 +80,23 @@ printf '%s\n' "$prefix/share/games/sternregen" "<zwei Wörter>" "<>" "<*>" '<$HO
     "vblank=0 fps=30" | diff - "$E2E_DIR/report" || e2e_fail "the launcher changed what the game gets"
 mv "$E2E_DIR/game" "$binary"
 
-# The real game through the launcher, from another folder: the menu, and key 3 ends it.
+# The real game through the launcher, from another folder: the menu, a game recorded into a
+# file named relative to that folder, and key 3 ends it; the file then plays back, named so.
 e2e_start_display
 cd "$elsewhere" || e2e_fail "no folder $elsewhere"
-e2e_start_game "$prefix/games/sternregen"
+e2e_start_game "$prefix/games/sternregen" --record run.replay
 e2e_wait_for_menu 20 || e2e_fail "the menu did not appear through the installed launcher"
+e2e_hold_key 1 0.3
+e2e_wait_for_red 900 50 60 25 10 || e2e_fail "the single-player game did not start"
+e2e_hold_key Escape 0.3
+e2e_wait_for_menu 15 || e2e_fail "the menu did not come back after the game"
 e2e_quit_with_key_3
+[ -s "$elsewhere/run.replay" ] ||
+    e2e_fail "--record run.replay wrote no file where the game was started: $(cat "$E2E_DIR/stderr")"
+e2e_start_game "$prefix/games/sternregen" --replay run.replay --fast
+e2e_wait_exit 60 || e2e_fail "--replay run.replay --fast did not end"
+[ "$GAME_STATUS" -eq 0 ] ||
+    e2e_fail "--replay run.replay --fast: status $GAME_STATUS, $(cat "$E2E_DIR/stderr")"
 
 # Uninstall as the README says.
 xargs -d '\n' rm -f <"$build/install_manifest.txt"

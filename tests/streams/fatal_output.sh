@@ -50,7 +50,8 @@ check() {
 }
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-no_font=$'Can\'t load font: \nCouldn\'t open data/Oskalun.ttf'
+# SDL's own words; newer versions add why the file could not be opened.
+no_font=$'Can\'t load font: \nCouldn\'t open data/Oskalun.ttf'*
 credits=$'Programming and Graphics \n   Quellmar'
 no_video=$'Can\'t init SDL: \n?*'
 

@@ -27,14 +27,22 @@ constexpr const char* usage =
 
 constexpr std::int32_t defaultLongFrameMs = 50;
 
-// Standard input may be a socket, which no path opens.
-bool readStandardInput(std::string& bytes) {
+// Standard input may be a socket, which no path opens. Bounded as a file is.
+bool readStandardInput(std::string& bytes, std::string& reason) {
     char buffer[4096];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
         bytes.append(buffer, n);
+        if (bytes.size() > largestReplayBytes) {
+            reason = "it is larger than a replay can be";
+            return false;
+        }
     }
-    return std::ferror(stdin) == 0;
+    if (std::ferror(stdin) != 0) {
+        reason = "it cannot be read";
+        return false;
+    }
+    return true;
 }
 
 bool wholeNumber(const char* text, std::int32_t& value) {
@@ -85,12 +93,21 @@ int main(int argc, char* argv[]) {
     }
     std::atexit(SDL_Quit);
     std::string bytes;
+    std::string reason;
     Verdict verdict;
-    const bool read =
-        std::strcmp(path, "-") == 0 ? readStandardInput(bytes) : readFileBytes(path, bytes);
+    bool read = false;
+    if (std::strcmp(path, "-") == 0) {
+        read = readStandardInput(bytes, reason);
+    } else {
+        const FileRead file = readFileBytes(path, largestReplayBytes, bytes, reason);
+        read = file == FileRead::whole;
+        if (file == FileRead::missing) {
+            reason = "there is no such file";
+        }
+    }
     if (!read) {
         verdict.refusal = "damaged";
-        verdict.reason = "it cannot be read";
+        verdict.reason = reason;
     } else {
         verdict = verifyReplay(bytes, STERNREGEN_VERSION, longFrameMs);
     }

@@ -1,3 +1,5 @@
+#include "board/board_client.h"
+#include "board/ranked_play.h"
 #include "desktop/display_connection.h"
 #include "desktop/display_refresh.h"
 #include "desktop/render_probe.h"
@@ -62,6 +64,7 @@ int main(int argc, char* argv[]) {
         return 2;
     case CommandLine::Action::printScores:
     case CommandLine::Action::replay:
+    case CommandLine::Action::submit:
     case CommandLine::Action::play:
         break;
     }
@@ -71,7 +74,23 @@ int main(int argc, char* argv[]) {
         std::string skipped;
         const KeptLists lists = readKeptGames(keptFolder, skipped);
         std::cerr << skipped;
-        return writeInformation(scoreTable(lists).c_str());
+        if (commandLine.boardUrl.empty()) {
+            return writeInformation(scoreTable(lists).c_str());
+        }
+        const TopAnswer top = boardTop(commandLine.boardUrl);
+        if (!top.ok) {
+            std::cerr << "sternregen: can't read the board: " << top.reason << "\n";
+        }
+        const int status =
+            writeInformation((scoreTable(lists) + (top.ok ? boardTable(top.entries) : "")).c_str());
+        return top.ok ? status : 1;
+    }
+    if (commandLine.action == CommandLine::Action::submit) {
+        Replay kept;
+        if (!loadReplay(commandLine.submitWhat, keptFolder, kept)) {
+            return 1;
+        }
+        return submitKept(commandLine.boardUrl, commandLine.playerName, kept);
     }
     const bool replay = commandLine.action == CommandLine::Action::replay;
     // A replay that cannot be played is refused before anything is shown.
@@ -124,9 +143,16 @@ int main(int argc, char* argv[]) {
         runSdlProgram(showChosenReplay);
         return replayStatus;
     }
-    startKeepingGames(KeepingSetup{commandLine.recordPath,
-                                   keepSetting(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
-                                   STERNREGEN_VERSION, "desktop"});
+    KeepingSetup keeping{commandLine.recordPath,
+                         keepSetting(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
+                         STERNREGEN_VERSION, "desktop"};
+    // Only a player who named a board sends anything off the machine. The keeper goes above
+    // the ranked binding, so it keeps the readings the ranked game was played with.
+    if (!commandLine.boardUrl.empty()) {
+        startRankedPlay(commandLine.boardUrl, commandLine.playerName);
+        keeping.sendGame = submitIfRanked;
+    }
+    startKeepingGames(keeping);
     runSdlMain(argc, argv);
     return 0;
 }

@@ -1,7 +1,45 @@
 #include "shell/command_line.h"
 
+#include "policy/player_name.h"
+
 #include <cstring>
 #include <string>
+
+namespace {
+
+bool webAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+// Why the board's options cannot be followed as given; empty when they can. A ranked game
+// needs a name, and a name goes nowhere without a board, so neither alone is taken quietly.
+std::string boardMisuse(const CommandLine& line, bool scores) {
+    if (!line.boardUrl.empty() && !webAddress(line.boardUrl)) {
+        return "--board needs an address that starts with http:// or https://";
+    }
+    if (line.boardUrl.empty()) {
+        if (!line.submitWhat.empty()) {
+            return "--submit goes with --board";
+        }
+        return line.playerName.empty() ? "" : "--name goes with --board";
+    }
+    const bool place = line.submitWhat.size() <= 2 &&
+                       line.submitWhat.find_first_not_of("0123456789") == std::string::npos;
+    if (!line.submitWhat.empty() && line.submitWhat != "best" && !place) {
+        return "--submit takes best or N, a place among the kept games";
+    }
+    if (line.playerName.empty() && !line.submitWhat.empty()) {
+        return "--submit needs --name";
+    }
+    if (line.playerName.empty()) {
+        const bool playing = !scores && line.replayWhat.empty();
+        return playing ? "--board needs --name to play ranked" : "";
+    }
+    const std::string problem = playerNameProblem(line.playerName);
+    return problem.empty() ? "" : "--name: " + problem + " (1 to 16 printable characters)";
+}
+
+} // namespace
 
 CommandLine parseCommandLine(int argc, const char* const argv[]) {
     CommandLine result;
@@ -11,7 +49,9 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         const bool takesValue =
-            std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0;
+            std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0 ||
+            std::strcmp(argument, "--board") == 0 || std::strcmp(argument, "--name") == 0 ||
+            std::strcmp(argument, "--submit") == 0;
         if (takesValue && (i + 1 == argc || argv[i + 1][0] == '\0')) {
             result.misuse = std::string(argument) + " needs a value";
             i += i + 1 < argc ? 1 : 0;
@@ -19,6 +59,12 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
             result.recordPath = argv[++i];
         } else if (std::strcmp(argument, "--replay") == 0) {
             result.replayWhat = argv[++i];
+        } else if (std::strcmp(argument, "--board") == 0) {
+            result.boardUrl = argv[++i];
+        } else if (std::strcmp(argument, "--name") == 0) {
+            result.playerName = argv[++i];
+        } else if (std::strcmp(argument, "--submit") == 0) {
+            result.submitWhat = argv[++i];
         } else if (std::strcmp(argument, "--fast") == 0) {
             result.fast = true;
         } else if (std::strcmp(argument, "--scores") == 0) {
@@ -35,6 +81,9 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
             result.ignored.push_back(argument);
         }
     }
+    if (result.misuse.empty()) {
+        result.misuse = boardMisuse(result, scores);
+    }
     // As with most programs, --help wins over --version wherever each stands.
     if (help) {
         result.action = CommandLine::Action::printHelp;
@@ -44,6 +93,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
         result.action = CommandLine::Action::misuse;
     } else if (scores) {
         result.action = CommandLine::Action::printScores;
+    } else if (!result.submitWhat.empty()) {
+        result.action = CommandLine::Action::submit;
     } else if (!result.replayWhat.empty()) {
         result.action = CommandLine::Action::replay;
     } else if (result.fast) {

@@ -7,12 +7,15 @@
 // else is named on standard error and otherwise ignored, so a launcher that passes arguments of
 // its own still starts the game.
 struct CommandLine {
-    enum class Action { play, printHelp, printVersion, printScores, replay, misuse };
+    enum class Action { play, printHelp, printVersion, printScores, replay, submit, misuse };
     Action action = Action::play;
     bool window = false;              // --window; the last of --window and --fullscreen holds
     std::string recordPath;           // --record FILE; empty: no file of the games
     std::string replayWhat;           // --replay FILE, best, N or last-match
     bool fast = false;                // --fast: a replay as fast as it goes
+    std::string boardUrl;             // --board URL: the board of best scores; empty: none
+    std::string playerName;           // --name NAME: who plays ranked or submits
+    std::string submitWhat;           // --submit N or best: a kept game for the board
     std::string misuse;               // why the arguments cannot be followed
     std::vector<std::string> ignored; // the arguments not understood, in their order
 };

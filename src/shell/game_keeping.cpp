@@ -34,12 +34,15 @@ void keepFinishedGame(const Replay& replay) {
     if (keeping.afterEachGame != nullptr) {
         keeping.afterEachGame();
     }
+    if (keeping.sendGame != nullptr) {
+        keeping.sendGame(replay);
+    }
 }
 
 } // namespace
 
 void startKeepingGames(const KeepingSetup& setup) {
-    if (setup.recordPath.empty() && setup.keptFolder.empty()) {
+    if (setup.recordPath.empty() && setup.keptFolder.empty() && setup.sendGame == nullptr) {
         return;
     }
     keeping = setup;

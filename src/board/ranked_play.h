@@ -1,0 +1,18 @@
+#pragma once
+
+#include "replay/replay.h"
+
+#include <string>
+
+// The desktop's ranked games: every single-player game asks the board at boardUrl for a seed
+// and plays ranked on it, or unranked when the board gives none in time, which costs one line
+// on standard error. The ranked binding goes on the active one, so the keeper must be started
+// after it, above it.
+void startRankedPlay(const std::string& boardUrl, const std::string& name);
+
+// For the keeper, after each game: a ranked game goes to the board, and the place it got, or
+// the board's reason for refusing it, goes to standard error. Any other game stays here.
+void submitIfRanked(const Replay& replay);
+
+// --submit: a kept game as an unranked entry. The process's status: 0 when the board took it.
+int submitKept(const std::string& boardUrl, const std::string& name, const Replay& replay);

@@ -7,6 +7,7 @@ set(STERNREGEN_GAME_SOURCES
     policy/gamepad.cpp
     policy/player_name.cpp
     policy/printable.cpp
+    policy/utf8.cpp
     policy/render_path.cpp
     policy/sound_setting.cpp
     policy/toggle_keys.cpp

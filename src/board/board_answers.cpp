@@ -12,8 +12,13 @@
 
 namespace {
 
-// How much of a reason the board gives is shown, on one line.
+// How much of a reason the board gives is shown, on one line, and of its code.
 constexpr std::size_t shownReasonChars = 200;
+constexpr std::size_t shownCodeChars = 32;
+// The board's seeds stay below 2^30, far from the clock's wrap.
+constexpr json_int_t largestSeed = (1 << 30) - 1;
+constexpr std::size_t seedIdDigits = 32;
+constexpr json_int_t int32Max = std::numeric_limits<std::int32_t>::max();
 
 struct JsonDeleter {
     void operator()(json_t* value) const { json_decref(value); }
@@ -55,27 +60,33 @@ bool text(const json_t* object, const char* key, std::string& into) {
     return true;
 }
 
-// The board's reason for a refusal, made safe for a line of the terminal.
+// The board's reason for a refusal, German for the player, with its code for the curious.
 std::string refusal(const json_t* object, long status) {
     std::string reason;
+    std::string code;
     if (!text(object, "reason", reason) || reason.empty()) {
         return "the board answered " + std::to_string(status) + " without a reason";
     }
-    // A NUL inside would cut the excerpt short; it is shown as the board sent it otherwise.
-    for (char& byte : reason) {
-        byte = byte == '\0' ? ' ' : byte;
+    std::string line = printableLine(reason, shownReasonChars);
+    if (text(object, "error", code) && !code.empty()) {
+        line += " (" + printableLine(code, shownCodeChars) + ")";
     }
-    return printableExcerpt(reason.c_str(), shownReasonChars);
+    return line;
 }
 
 bool success(long status) {
     return status >= 200 && status < 300;
 }
 
+bool isSeedId(const std::string& id) {
+    return id.size() == seedIdDigits &&
+           id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 // 2026-12-31T22:42:01Z, digit for digit.
 bool isDate(const std::string& date) {
-    const char* form = "dddd-dd-ddTdd:dd:ddZ";
-    if (date.size() != std::char_traits<char>::length(form)) {
+    const std::string form = "dddd-dd-ddTdd:dd:ddZ";
+    if (date.size() != form.size()) {
         return false;
     }
     for (std::size_t i = 0; i < date.size(); ++i) {
@@ -86,9 +97,6 @@ bool isDate(const std::string& date) {
     }
     return true;
 }
-
-constexpr json_int_t int32Max = std::numeric_limits<std::int32_t>::max();
-constexpr json_int_t int32Min = std::numeric_limits<std::int32_t>::min();
 
 bool readEntry(const json_t* item, BoardEntry& entry) {
     json_int_t place = 0;
@@ -107,6 +115,15 @@ bool readEntry(const json_t* item, BoardEntry& entry) {
     return true;
 }
 
+// The name padded to the width of the longest one a board holds, by its characters.
+std::string padded(const std::string& name) {
+    int chars = 0;
+    for (const char byte : name) {
+        chars += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }
+    return name + std::string(chars < playerNameMaxChars ? playerNameMaxChars - chars : 0, ' ');
+}
+
 } // namespace
 
 SeedAnswer readSeedAnswer(const HttpAnswer& answer) {
@@ -118,8 +135,10 @@ SeedAnswer readSeedAnswer(const HttpAnswer& answer) {
     }
     if (!success(answer.status)) {
         result.reason = refusal(object.get(), answer.status);
-    } else if (!whole(object.get(), "seed", int32Min, int32Max, seed)) {
-        result.reason = "the board's seed is no whole number of 32 bits";
+    } else if (!whole(object.get(), "seed", 1, largestSeed, seed) ||
+               !text(object.get(), "id", result.id) || !isSeedId(result.id)) {
+        result.id.clear();
+        result.reason = "the board's seed is damaged";
     } else {
         result.ok = true;
         result.seed = static_cast<std::int32_t>(seed);
@@ -131,18 +150,21 @@ SubmitAnswer readSubmitAnswer(const HttpAnswer& answer) {
     SubmitAnswer result;
     const Json object = objectOf(answer, result.reason);
     json_int_t place = 0;
+    json_int_t total = 0;
     json_int_t score = 0;
     if (!object) {
         return result;
     }
     if (!success(answer.status)) {
         result.reason = refusal(object.get(), answer.status);
-    } else if (!whole(object.get(), "place", 1, int32Max, place) ||
+    } else if (!whole(object.get(), "total", 1, int32Max, total) ||
+               !whole(object.get(), "place", 1, total, place) ||
                !whole(object.get(), "score", 0, int32Max, score)) {
         result.reason = "the board's answer has no place and score";
     } else {
         result.ranked = true;
         result.place = static_cast<int>(place);
+        result.total = static_cast<int>(total);
         result.score = static_cast<std::int32_t>(score);
     }
     return result;
@@ -179,11 +201,12 @@ TopAnswer readTopAnswer(const HttpAnswer& answer) {
 std::string boardTable(const std::vector<BoardEntry>& entries) {
     std::string out = "The board (place, name, score, date UTC, length)\n";
     for (const BoardEntry& entry : entries) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%3d  %-16s  %6d  %s  %s\n", entry.place,
-                      entry.name.c_str(), entry.score, dateText(entry.date).c_str(),
-                      lengthText(entry.lengthMs).c_str());
-        out += line;
+        char numbers[64];
+        std::snprintf(numbers, sizeof numbers, "  %6d  ", entry.score);
+        char place[16];
+        std::snprintf(place, sizeof place, "%3d  ", entry.place);
+        out += place + padded(entry.name) + numbers + dateText(entry.date) + "  " +
+               lengthText(entry.lengthMs) + "\n";
     }
     if (entries.empty()) {
         out += "  none yet\n";

@@ -12,15 +12,17 @@
 
 struct SeedAnswer {
     bool ok = false;
-    std::int32_t seed = 0;
-    std::string reason; // otherwise
+    std::string id;        // the ticket the game is submitted with: 32 lower-case hex digits
+    std::int32_t seed = 0; // 1 to 2^30 - 1
+    std::string reason;    // otherwise
 };
 
 struct SubmitAnswer {
-    bool ranked = false;    // the board ranked it
-    int place = 0;          // then: its place, from 1
-    std::int32_t score = 0; // and the score the board's own run gave
-    std::string reason;     // otherwise why not, the board's reason or ours
+    bool ranked = false; // the board ranked it
+    int place = 0;       // then: its place, from 1, among total entries
+    int total = 0;
+    std::int32_t score = 0; // the score the board's own run gave
+    std::string reason;     // otherwise why not: the board's reason and code, or ours
 };
 
 struct BoardEntry {
@@ -29,7 +31,6 @@ struct BoardEntry {
     std::int32_t score = 0;
     std::string date; // 2026-12-31T22:42:01Z
     std::int32_t lengthMs = 0;
-    std::string replayPath; // where the board serves its replay
 };
 
 struct TopAnswer {

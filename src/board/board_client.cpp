@@ -7,7 +7,7 @@
 namespace {
 
 // A submission waits for the board to play the game again, behind the others in its queue.
-constexpr long submitWaitMs = 30000;
+constexpr long submitWaitMs = 60000;
 constexpr long listWaitMs = 5000;
 
 // The board's address without the slash a player may end it with, and the call's path.
@@ -26,16 +26,16 @@ std::string escaped(const std::string& text) {
 
 SeedAnswer askBoardForSeed(const std::string& board) {
     HttpRequest request;
-    request.url = call(board, "/api/seed");
+    request.url = call(board, "/seeds");
     request.method = "POST";
     request.timeoutMs = seedWaitMs;
     return readSeedAnswer(httpExchange(request));
 }
 
-SubmitAnswer submitToBoard(const std::string& board, const std::string& name,
-                           const std::string& replayBytes, bool ranked) {
+SubmitAnswer submitToBoard(const std::string& board, const std::string& seedId,
+                           const std::string& name, const std::string& replayBytes) {
     HttpRequest request;
-    request.url = call(board, ranked ? "/api/scores" : "/api/unranked") + "?name=" + escaped(name);
+    request.url = call(board, "/games?seed=" + escaped(seedId) + "&name=" + escaped(name));
     request.method = "POST";
     request.body = replayBytes;
     request.contentType = "application/octet-stream";
@@ -45,7 +45,7 @@ SubmitAnswer submitToBoard(const std::string& board, const std::string& name,
 
 TopAnswer boardTop(const std::string& board) {
     HttpRequest request;
-    request.url = call(board, "/api/top?n=" + std::to_string(boardListLength));
+    request.url = call(board, "/top?n=" + std::to_string(boardListLength));
     request.timeoutMs = listWaitMs;
     return readTopAnswer(httpExchange(request));
 }

@@ -11,8 +11,7 @@
 constexpr long seedWaitMs = 1000;
 
 SeedAnswer askBoardForSeed(const std::string& board);
-// A finished game's replay file. Ranked, the board checks the seed it issued; otherwise it
-// goes to the board's list of unranked entries, if it keeps one.
-SubmitAnswer submitToBoard(const std::string& board, const std::string& name,
-                           const std::string& replayBytes, bool ranked);
+// A finished ranked game's replay file, with the id of the seed it was played on.
+SubmitAnswer submitToBoard(const std::string& board, const std::string& seedId,
+                           const std::string& name, const std::string& replayBytes);
 TopAnswer boardTop(const std::string& board);

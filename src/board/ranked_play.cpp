@@ -12,6 +12,7 @@ constexpr std::size_t shownAddressChars = 60;
 
 std::string board;
 std::string player;
+std::string seedId; // the ticket of the ranked game running now
 
 std::string shownBoard() {
     return printableExcerpt(board.c_str(), shownAddressChars);
@@ -19,25 +20,13 @@ std::string shownBoard() {
 
 std::optional<std::int32_t> seedFromBoard() {
     const SeedAnswer answer = askBoardForSeed(board);
+    seedId = answer.id;
     if (!answer.ok) {
         writeStandardError("sternregen: the board " + shownBoard() + " gave no seed (" +
                            answer.reason + "); this game is not ranked\n");
         return std::nullopt;
     }
     return answer.seed;
-}
-
-// One line for whatever the board made of a game.
-int sayWhatTheBoardSaid(const SubmitAnswer& answer, const char* what) {
-    if (!answer.ranked) {
-        writeStandardError(std::string("sternregen: the board refused ") + what + ": " +
-                           answer.reason + "\n");
-        return 1;
-    }
-    writeStandardError(std::string("sternregen: the board took ") + what + ": place " +
-                       std::to_string(answer.place) + " with " + std::to_string(answer.score) +
-                       " points\n");
-    return 0;
 }
 
 } // namespace
@@ -52,11 +41,17 @@ void submitIfRanked(const Replay& replay) {
     if (!rankedSeed()) {
         return;
     }
-    sayWhatTheBoardSaid(submitToBoard(board, player, encodeReplay(replay), true), "the game");
+    const SubmitAnswer answer = submitToBoard(board, seedId, player, encodeReplay(replay));
+    if (answer.ranked) {
+        writeStandardError("sternregen: the board ranked the game: place " +
+                           std::to_string(answer.place) + " of " + std::to_string(answer.total) +
+                           " with " + std::to_string(answer.score) + " points\n");
+    } else {
+        writeStandardError("sternregen: the board refused the game: " + answer.reason + "\n");
+    }
 }
 
-int submitKept(const std::string& boardUrl, const std::string& name, const Replay& replay) {
-    board = boardUrl;
-    return sayWhatTheBoardSaid(submitToBoard(board, name, encodeReplay(replay), false),
-                               "the kept game");
-}
+const char* const keptGamesNotTaken =
+    "a board ranks only games played against a seed it issued, since a game recorded without "
+    "one may have been picked from many tries of the same random numbers; play ranked with "
+    "--board URL --name NAME";

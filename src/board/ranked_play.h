@@ -14,5 +14,5 @@ void startRankedPlay(const std::string& boardUrl, const std::string& name);
 // the board's reason for refusing it, goes to standard error. Any other game stays here.
 void submitIfRanked(const Replay& replay);
 
-// --submit: a kept game as an unranked entry. The process's status: 0 when the board took it.
-int submitKept(const std::string& boardUrl, const std::string& name, const Replay& replay);
+// Why --submit sends nothing: the board ranks only games played against a seed it issued.
+extern const char* const keptGamesNotTaken;

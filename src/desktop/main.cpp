@@ -86,11 +86,9 @@ int main(int argc, char* argv[]) {
         return top.ok ? status : 1;
     }
     if (commandLine.action == CommandLine::Action::submit) {
-        Replay kept;
-        if (!loadReplay(commandLine.submitWhat, keptFolder, kept)) {
-            return 1;
-        }
-        return submitKept(commandLine.boardUrl, commandLine.playerName, kept);
+        std::cerr << "sternregen: can't submit the kept game " << commandLine.submitWhat << ": "
+                  << keptGamesNotTaken << "\n";
+        return 1;
     }
     const bool replay = commandLine.action == CommandLine::Action::replay;
     // A replay that cannot be played is refused before anything is shown.

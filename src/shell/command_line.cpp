@@ -17,22 +17,16 @@ std::string boardMisuse(const CommandLine& line, bool scores) {
     if (!line.boardUrl.empty() && !webAddress(line.boardUrl)) {
         return "--board needs an address that starts with http:// or https://";
     }
-    if (line.boardUrl.empty()) {
-        if (!line.submitWhat.empty()) {
-            return "--submit goes with --board";
-        }
-        return line.playerName.empty() ? "" : "--name goes with --board";
-    }
     const bool place = line.submitWhat.size() <= 2 &&
                        line.submitWhat.find_first_not_of("0123456789") == std::string::npos;
     if (!line.submitWhat.empty() && line.submitWhat != "best" && !place) {
         return "--submit takes best or N, a place among the kept games";
     }
-    if (line.playerName.empty() && !line.submitWhat.empty()) {
-        return "--submit needs --name";
+    if (line.boardUrl.empty()) {
+        return line.playerName.empty() ? "" : "--name goes with --board";
     }
     if (line.playerName.empty()) {
-        const bool playing = !scores && line.replayWhat.empty();
+        const bool playing = !scores && line.replayWhat.empty() && line.submitWhat.empty();
         return playing ? "--board needs --name to play ranked" : "";
     }
     const std::string problem = playerNameProblem(line.playerName);

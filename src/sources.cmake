@@ -37,6 +37,7 @@ set(STERNREGEN_GAME_SOURCES
     shell/command_line.cpp
     shell/game_keeping.cpp
     shell/main_menu.cpp
+    shell/play_game.cpp
     shell/replay_command.cpp
     shell/sdl_entry.cpp
     replay/digest.cpp

@@ -5,9 +5,8 @@
 #include "board/board_client.h"
 #include "board/ranked_binding.h"
 #include "board/ranked_play.h"
-#include "modes/single_player_game.h"
-#include "replay/recorder.h"
 #include "shell/game_keeping.h"
+#include "shell/play_game.h"
 #include "support/asset_folder.h"
 #include "support/fake_board.h"
 #include "support/scripted_platform.h"
@@ -182,8 +181,7 @@ class RankedPlay : public ::testing::Test {
             submitIfRanked(replay);
         };
         startKeepingGames(keeping);
-        SinglePlayerGame();
-        stopRecording();
+        playGame(GameMode::single);
         stopRanking();
         std::cerr.rdbuf(old);
         return errors.str();

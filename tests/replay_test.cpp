@@ -193,6 +193,35 @@ TEST_P(ReplayTest, aReplayThatRunsOutOfReadingsEndsAndSaysSo) {
     EXPECT_TRUE(end.wentDifferently);
 }
 
+// The keeper on top of a binding that hands the game its readings (the replayer here, a match's
+// network binding next) keeps what the game read: the streams it was handed.
+TEST_P(ReplayTest, aKeeperOverTheReplayerKeepsTheReplayedGamesStreams) {
+    record(GetParam());
+    const Replay original = lastRecorded;
+    gamesRecorded = 0;
+    Played played;
+    Script viewer;
+    viewer.startMs = 7;
+    ScriptedPlatform platform(viewer);
+    startReplay(original, true);
+    startRecording(RecordingSetup{"test", "desktop", "data", keepRecorded});
+    playMode(original.outcome.mode);
+    stopRecording();
+    const ReplayEnd end = stopReplay();
+    EXPECT_FALSE(end.wentDifferently) << end.howItWent;
+    ASSERT_EQ(gamesRecorded, 1);
+    const Readings& kept = lastRecorded.readings;
+    EXPECT_EQ(kept.clock, original.readings.clock);
+    EXPECT_EQ(kept.quits, original.readings.quits);
+    EXPECT_EQ(kept.focusLosses, original.readings.focusLosses);
+    EXPECT_EQ(kept.keys.counts, original.readings.keys.counts);
+    EXPECT_EQ(kept.keys.keys, original.readings.keys.keys);
+    EXPECT_EQ(lastRecorded.lengthMs, original.lengthMs);
+    Replay keptCopy = lastRecorded;
+    keptCopy.date = original.date;
+    EXPECT_EQ(encodeReplay(keptCopy), encodeReplay(original));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, ReplayTest,
                          ::testing::Values(GameMode::single, GameMode::match));
 

@@ -8,6 +8,7 @@ namespace {
 struct Ranking {
     RankedSetup setup;
     Platform inner{};
+    BindingLevel level;
     std::optional<std::int32_t> seed; // while a ranked game runs
     bool firstTaken = false;
     std::int32_t innerFirst = 0; // the wrapped clock's first reading in the game
@@ -58,11 +59,11 @@ void startRanking(const RankedSetup& setup) {
     wrapped.readClockMs = rankedReadClockMs;
     wrapped.gameBegins = rankedGameBegins;
     wrapped.gameEnds = rankedGameEnds;
-    installPlatform(wrapped);
+    ranking.level = pushBinding(wrapped);
 }
 
 void stopRanking() {
-    installPlatform(ranking.inner);
+    popBinding(ranking.level);
     ranking = Ranking{};
 }
 

@@ -15,8 +15,9 @@ struct RankedSetup {
     std::optional<std::int32_t> (*askSeed)() = nullptr;
 };
 
+// Pushed over the installed binding.
 void startRanking(const RankedSetup& setup);
-// Puts the wrapped binding back.
+// Pops it again.
 void stopRanking();
 
 // The seed of the single-player game running now when it is ranked; nothing otherwise, and

@@ -1,17 +1,53 @@
 #include "platform/platform.h"
 
+#include "platform/errors.h"
+
+#include <string>
+
 namespace {
 
+// More wrappers than this at once is a wrapper pushed and never popped.
+constexpr int maxDepth = 8;
+
+// levels[0] is the base; current is a copy of the top, which every call reaches.
+Platform levels[maxDepth + 1]{};
+int depth = 0;
 Platform current{};
 
 } // namespace
 
 void installPlatform(const Platform& platform) {
+    if (depth != 0) {
+        fatalError("A base binding was installed under a pushed wrapper: ",
+                   (std::to_string(depth) + " wrapper(s) still pushed").c_str());
+    }
+    levels[0] = platform;
     current = platform;
 }
 
 const Platform& installedPlatform() {
     return current;
+}
+
+BindingLevel pushBinding(const Platform& wrapper) {
+    if (depth == maxDepth) {
+        fatalError("A binding was pushed too deep: ",
+                   (std::to_string(maxDepth) + " wrappers are already pushed").c_str());
+    }
+    levels[++depth] = wrapper;
+    current = wrapper;
+    return BindingLevel{depth};
+}
+
+void popBinding(BindingLevel level) {
+    if (level.depth != depth || depth == 0) {
+        fatalError("A binding was popped out of order: ",
+                   ("it was pushed at level " + std::to_string(level.depth) + ", the top is " +
+                    std::to_string(depth))
+                       .c_str());
+    }
+    levels[depth] = Platform{};
+    current = levels[--depth];
 }
 
 std::int32_t readClockMs() {

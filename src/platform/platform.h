@@ -45,9 +45,26 @@ struct Platform {
     void (*holdScreenSaver)(bool hold);
 };
 
-// Puts the binding in place for every later call; the record is copied.
+// The bindings in force form a stack. The entry installs the base binding (SDL's, the page's,
+// a script's); a wrapper (the keeper of games, a replayer, a network binding) reads the record
+// it wraps with installedPlatform, keeps that as its own inner record, passes on every member
+// it does not replace, and is pushed over it; once done it is popped again. Popping puts back
+// exactly what was below that wrapper, so wrappers nest in any order their users choose, and
+// one popped out of order ends the program rather than leave a wrong binding in force.
+//
+// Puts the base binding in place for every later call; the record is copied. Refused while a
+// wrapper is pushed: it would be cut off from what it wraps.
 void installPlatform(const Platform& platform);
+// The record on top of the stack: what every call of the seam reaches.
 const Platform& installedPlatform();
+
+// A wrapper's place on the stack, as pushBinding gave it.
+struct BindingLevel {
+    int depth = 0;
+};
+BindingLevel pushBinding(const Platform& wrapper);
+// Refused unless level is the top of the stack.
+void popBinding(BindingLevel level);
 
 std::int32_t readClockMs();
 DrainedEvents drainEvents();

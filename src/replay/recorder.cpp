@@ -15,6 +15,7 @@ namespace {
 struct Recorder {
     RecordingSetup setup;
     Platform inner{};
+    BindingLevel level;
     bool inGame = false;
     Replay replay;
     std::array<Uint8, SDLK_LAST> lastKeys{};
@@ -121,10 +122,10 @@ void startRecording(const RecordingSetup& setup) {
     wrapped.drainEvents = recordedDrainEvents;
     wrapped.gameBegins = recordedGameBegins;
     wrapped.gameEnds = recordedGameEnds;
-    installPlatform(wrapped);
+    recorder.level = pushBinding(wrapped);
 }
 
 void stopRecording() {
-    installPlatform(recorder.inner);
+    popBinding(recorder.level);
     recorder = Recorder{};
 }

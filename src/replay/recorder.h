@@ -14,6 +14,7 @@ struct RecordingSetup {
     void (*onGame)(const Replay& replay) = nullptr;
 };
 
+// Pushed over the installed binding.
 void startRecording(const RecordingSetup& setup);
-// Puts the wrapped binding back; a game still running is dropped.
+// Pops it again; a game still running is dropped.
 void stopRecording();

@@ -16,6 +16,7 @@ constexpr std::int32_t frameAfterTheLastMs = 16;
 
 struct Player {
     Platform inner{};
+    BindingLevel level;
     Replay replay;
     bool fast = false;
     std::size_t clockAt = 0;
@@ -107,7 +108,16 @@ void replayedFlipScreen(SDL_Surface* screen) {
     player.inner.flipScreen(screen);
 }
 
+void replayedGameBegins(GameMode mode) {
+    if (player.inner.gameBegins != nullptr) {
+        player.inner.gameBegins(mode);
+    }
+}
+
 void tracedFrameDone(const std::int32_t* state, int count) {
+    if (player.inner.frameDone != nullptr) {
+        player.inner.frameDone(state, count);
+    }
     std::string line = "frame " + std::to_string(player.end.frames);
     for (int i = 0; i < count; ++i) {
         line += ' ' + std::to_string(state[i]);
@@ -117,6 +127,9 @@ void tracedFrameDone(const std::int32_t* state, int count) {
 
 void replayedGameEnds(const GameOutcome& outcome) {
     player.end.outcome = outcome;
+    if (player.inner.gameEnds != nullptr) {
+        player.inner.gameEnds(outcome);
+    }
 }
 
 std::string outcomeText(const GameOutcome& outcome) {
@@ -145,14 +158,16 @@ void startReplay(const Replay& replay, bool fast, bool trace) {
     binding.flipScreen = replayedFlipScreen;
     // Fast, a replay is a benchmark: its effects would only pile up.
     binding.playSound = fast ? nullptr : player.inner.playSound;
-    binding.gameBegins = nullptr;
+    binding.gameBegins = replayedGameBegins;
     binding.gameEnds = replayedGameEnds;
-    binding.frameDone = trace ? tracedFrameDone : nullptr;
-    installPlatform(binding);
+    if (trace) {
+        binding.frameDone = tracedFrameDone;
+    }
+    player.level = pushBinding(binding);
 }
 
 ReplayEnd stopReplay() {
-    installPlatform(player.inner);
+    popBinding(player.level);
     ReplayEnd end = player.end;
     if (!end.endedEarly) {
         const Readings& readings = player.replay.readings;

@@ -10,7 +10,9 @@
 // At the recorded pace, each clock reading waits until as much time has passed as had in the
 // recording, and pauses last; fast, nothing waits.
 // With trace, each frame's state goes to standard output as a line: "frame N" (from 1) and its
-// numbers.
+// numbers. Pushed over the installed binding; what the game begins and ends, and its frames,
+// are passed on to it, so a keeper pushed
+// over it keeps the replayed game.
 void startReplay(const Replay& replay, bool fast, bool trace = false);
 
 struct ReplayEnd {
@@ -21,5 +23,5 @@ struct ReplayEnd {
     std::string howItWent; // then: the readings it took and the end, against the recording's
     GameOutcome outcome;
 };
-// Puts the active binding back and tells how the replay went.
+// Pops the replay binding and tells how the replay went.
 ReplayEnd stopReplay();

@@ -9,6 +9,7 @@
 namespace {
 
 KeepingSetup keeping;
+bool keepingOn = false;
 int recordedGames = 0;
 
 // A game that cannot be kept costs one line, and play goes on.
@@ -42,12 +43,22 @@ void keepFinishedGame(const Replay& replay) {
 } // namespace
 
 void startKeepingGames(const KeepingSetup& setup) {
-    if (setup.recordPath.empty() && setup.keptFolder.empty() && setup.sendGame == nullptr) {
-        return;
-    }
     keeping = setup;
+    keepingOn = !setup.recordPath.empty() || !setup.keptFolder.empty() || setup.sendGame != nullptr;
     recordedGames = 0;
-    startRecording(RecordingSetup{setup.gameVersion, setup.build, "data", keepFinishedGame});
+}
+
+void beginKeeping() {
+    if (keepingOn) {
+        startRecording(
+            RecordingSetup{keeping.gameVersion, keeping.build, "data", keepFinishedGame});
+    }
+}
+
+void endKeeping() {
+    if (keepingOn) {
+        stopRecording();
+    }
 }
 
 bool keepSetting(const char* value) {

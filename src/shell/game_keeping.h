@@ -6,7 +6,7 @@
 
 // Where the games of a run go: a file of each for --record, the kept lists, and whoever else
 // takes each finished game (the board). With none of them, nothing is recorded and the
-// platform stays as it is.
+// bindings stay as they are.
 struct KeepingSetup {
     std::string recordPath; // FILE, then FILE.2, FILE.3, ...; empty: none
     std::string keptFolder; // empty: keep nothing
@@ -16,7 +16,12 @@ struct KeepingSetup {
     void (*sendGame)(const Replay& replay) = nullptr; // then, each game; null: none
 };
 
+// From now on every game playGame starts is kept as the setup says.
 void startKeepingGames(const KeepingSetup& setup);
+// Around one game: the keeper pushed over the bindings in force, and popped again. Nothing
+// when no games are kept.
+void beginKeeping();
+void endKeeping();
 
 // STERNREGEN_KEEP: only 0 turns keeping off.
 bool keepSetting(const char* value);

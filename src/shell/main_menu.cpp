@@ -2,11 +2,10 @@
 
 #include "draw/display.h"
 #include "draw/text.h"
-#include "modes/single_player_game.h"
-#include "modes/two_player_game.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/wrapping_ms.h"
+#include "shell/play_game.h"
 
 namespace {
 
@@ -24,13 +23,10 @@ void waitWithoutSleeping(std::int32_t ms) {
     }
 }
 
-// A game chosen in the menu: its sound, then the game, with the screen saver held off while it
-// runs.
-void playChosenGame(void (*game)()) {
+// A game chosen in the menu: its sound, then the game.
+void playChosenGame(GameMode mode) {
     playSound(SoundEffect::menuChoice);
-    holdScreenSaver(true);
-    game();
-    holdScreenSaver(false);
+    playGame(mode);
 }
 
 void MainMenu() {
@@ -47,9 +43,7 @@ void MainMenu() {
 
     writeStandardOutput("Programming and Graphics \n   Quellmar\n");
     waitWithoutSleeping(creditsPauseMs);
-    prepareDisplay();
-    openDisplay();
-    displayOpened();
+    openDisplayForTheFirstTime();
 
     while (!finished) {
         if (drainEvents().quitRequested) {
@@ -59,10 +53,10 @@ void MainMenu() {
         // returned left as it last read the events.
         const Uint8* keys = heldKeys();
         if (keys[SDLK_1]) {
-            playChosenGame(SinglePlayerGame);
+            playChosenGame(GameMode::single);
         }
         if (keys[SDLK_2]) {
-            playChosenGame(TwoPlayerGame);
+            playChosenGame(GameMode::match);
         }
         if (keys[SDLK_3]) {
             finished = true;

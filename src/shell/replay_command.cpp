@@ -1,14 +1,11 @@
 #include "shell/replay_command.h"
 
-#include "draw/display.h"
 #include "draw/text.h"
-#include "modes/single_player_game.h"
-#include "modes/two_player_game.h"
 #include "platform/console.h"
-#include "platform/platform.h"
 #include "replay/file_bytes.h"
 #include "replay/kept_games.h"
 #include "replay/replayer.h"
+#include "shell/play_game.h"
 
 #include <chrono>
 #include <cstdio>
@@ -66,23 +63,14 @@ bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& 
 
 int showReplay(const Replay& replay, bool fast) {
     initText();
-    // What the menu does around the display's first opening.
-    prepareDisplay();
-    openDisplay();
-    displayOpened();
+    openDisplayForTheFirstTime();
     const auto start = std::chrono::steady_clock::now();
     // A debug switch: each frame's positions and scores, to compare two runs of one game.
     const char* traceSetting = std::getenv("STERNREGEN_REPLAY_TRACE");
     const bool trace = traceSetting != nullptr && std::strcmp(traceSetting, "1") == 0;
     startReplay(replay, fast, trace);
-    // Watched as a game is played: the screen saver is held off as the menu does for a game.
-    holdScreenSaver(true);
-    if (replay.outcome.mode == GameMode::single) {
-        SinglePlayerGame();
-    } else {
-        TwoPlayerGame();
-    }
-    holdScreenSaver(false);
+    // Watched as a game is played, the screen saver held off as for one.
+    playGame(replay.outcome.mode);
     const ReplayEnd end = stopReplay();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     if (fast) {

@@ -22,7 +22,7 @@ struct State {
     std::vector<bool> screenSaverHeldAtFlips;
     std::array<Uint8, SDLK_LAST> keyTable{};
     PadFold padFold;
-    Platform replaced{}; // put back when the script ends
+    BindingLevel level; // popped when the script ends
 };
 
 State state;
@@ -129,15 +129,20 @@ ScriptedPlatform::ScriptedPlatform(Script script) {
     state.nowUs = std::int64_t{script.startMs} * 1000;
     state.frameCap = makeFrameCap(script.maxFps);
     state.script = std::move(script);
-    state.replaced = installedPlatform();
-    installPlatform(Platform{scriptedReadClockMs, scriptedDrainEvents, scriptedHeldKeys,
-                             scriptedDelayMs, scriptedFlipScreen, scriptedPlaySound,
-                             scriptedPrepareDisplay, nullptr, nullptr, nullptr, nullptr,
-                             scriptedHoldScreenSaver});
+    Platform binding{};
+    binding.readClockMs = scriptedReadClockMs;
+    binding.drainEvents = scriptedDrainEvents;
+    binding.heldKeys = scriptedHeldKeys;
+    binding.delayMs = scriptedDelayMs;
+    binding.flipScreen = scriptedFlipScreen;
+    binding.playSound = scriptedPlaySound;
+    binding.prepareDisplay = scriptedPrepareDisplay;
+    binding.holdScreenSaver = scriptedHoldScreenSaver;
+    state.level = pushBinding(binding);
 }
 
 ScriptedPlatform::~ScriptedPlatform() {
-    installPlatform(state.replaced);
+    popBinding(state.level);
 }
 
 std::int32_t ScriptedPlatform::nowMs() const {

@@ -49,7 +49,7 @@ struct Cue {
     }
 };
 
-// Installs the script as the platform; the destructor puts back the one it replaced.
+// Pushes the script over the installed binding, in place of all of it; the destructor pops it.
 class ScriptedPlatform {
   public:
     explicit ScriptedPlatform(Script script);

@@ -1,6 +1,6 @@
 // The page's replays: the kept games in the browser's storage (IndexedDB, mounted where the
-// program keeps them on the desktop), listed beside the picture with a button to watch and one
-// to download each; a replay file dropped on the page, or named by ?replay=URL, is shown.
+// program keeps them on the desktop), listed in a panel of the page's (panels.js) with a button
+// to watch and one to download each; a replay file dropped on the page, or named by ?replay=URL, is shown.
 // The program itself reads, checks, records and keeps them (web/page_replays.cpp); this file
 // only moves bytes between the page and the program's file system. ?fast shows a replay as
 // fast as it goes, as --fast does on the desktop; ?trace prints each frame's state.
@@ -124,8 +124,7 @@
     var games = keptGames();
     var best = games.filter(function (g) { return g.mode === 'single'; }).sort(better);
     var matches = games.filter(function (g) { return g.mode === 'match'; }).sort(later);
-    // The summary stays, so the panel keeps its place and whether it is open.
-    panel.replaceChildren(panel.querySelector('summary'));
+    panel.replaceChildren();
     list('Beste Spiele', best, function (g) { return g.score1 + ' Punkte'; });
     list('Letzte Zweispieler-Spiele', matches, function (g) {
       var result = g.winner ? 'Spieler ' + g.winner + ' gewinnt' : 'kein Sieger';

@@ -1,14 +1,25 @@
-// A small static server for the built page, bound to 127.0.0.1 only.
-// node web/serve.mjs FOLDER [PORT]; the browser test imports serveFolder.
+// A small static server for the built page, bound to 127.0.0.1 unless given another address.
+// node web/serve.mjs FOLDER [PORT]; the tests import serveFolder.
 //
 // Responses are compressed (brotli where the browser accepts it, else gzip) and carry an ETag
 // and Last-Modified, so that a revisit is answered with 304 and no body; the browser asks
-// again each time (no-cache), so a rebuilt page is never served stale.
-import { createServer } from 'node:http';
+// again each time (no-cache), so a rebuilt page is never served stale. No answer holds up
+// another: a file is read and compressed off the main thread, a small one once per version of
+// it, a large one as it streams out, at the pace its client takes it. Only GET and HEAD reach
+// the files; other methods get 405.
+//
+// More can be mounted beside the files (siteHandler's routes, serveFolder's upgrades): a path
+// and everything under it goes to its own handler, and never to the files.
+import { createReadStream } from 'node:fs';
 import { readFile, stat } from 'node:fs/promises';
+import { createServer } from 'node:http';
 import { extname, join, sep } from 'node:path';
+import { pipeline } from 'node:stream';
 import { fileURLToPath } from 'node:url';
-import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { promisify } from 'node:util';
+import {
+  brotliCompress, constants, createBrotliCompress, createGzip, gzip,
+} from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -20,11 +31,24 @@ const types = {
   '.png': 'image/png',
 };
 
+// Up to this size a file's compressed bodies are made once, at the best ratio, and kept; the
+// page's own files are all far smaller. A larger file is compressed as it is sent, faster and
+// a little larger, and never held in memory whole.
+export const keptFileLimit = 1 << 20;
+
 const encoders = {
-  br: (body) => brotliCompressSync(body, {
-    params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: body.length },
+  br: promisify(brotliCompress),
+  gzip: promisify(gzip),
+};
+const bestSettings = {
+  br: (size) => ({
+    params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: size },
   }),
-  gzip: (body) => gzipSync(body, { level: 9 }),
+  gzip: () => ({ level: 9 }),
+};
+const streamers = {
+  br: () => createBrotliCompress({ params: { [constants.BROTLI_PARAM_QUALITY]: 5 } }),
+  gzip: () => createGzip({ level: 6 }),
 };
 
 // The encoding to send for an Accept-Encoding header: brotli first, then gzip, else none.
@@ -40,26 +64,41 @@ export function chooseEncoding(acceptEncoding = '') {
   return ['br', 'gzip'].find((name) => (accepted.get(name) ?? wildcard) > 0) ?? 'identity';
 }
 
-// The file's body in each encoding, made once per version of the file.
-const cache = new Map();
+// What is known of each file: its version, and for a small one its bodies in each encoding
+// (promises, so that requests that come while one is made wait for the same).
+const files = new Map();
 
-async function encodedFile(file, encoding) {
+async function fileEntry(file) {
   const { mtimeMs, size } = await stat(file);
   const version = `${Math.floor(mtimeMs)}-${size}`;
-  let entry = cache.get(file);
+  let entry = files.get(file);
   if (entry?.version !== version) {
-    entry = { version, mtime: new Date(Math.floor(mtimeMs / 1000) * 1000), bodies: {} };
-    entry.bodies.identity = await readFile(file);
-    cache.set(file, entry);
+    entry = {
+      version, size, mtime: new Date(Math.floor(mtimeMs / 1000) * 1000), kept: size <= keptFileLimit,
+      bodies: {},
+    };
+    files.set(file, entry);
   }
-  entry.bodies[encoding] ??= encoders[encoding](entry.bodies.identity);
-  // One tag per encoding: the bodies differ.
-  return { body: entry.bodies[encoding], tag: `"${version}-${encoding}"`, mtime: entry.mtime };
+  return entry;
+}
+
+function keptBody(file, entry, encoding) {
+  if (!entry.bodies[encoding]) {
+    const made = encoding === 'identity'
+      ? readFile(file)
+      : keptBody(file, entry, 'identity').then((body) => encoders[encoding](body, bestSettings[encoding](body.length)));
+    // A failure is not kept: the next request tries again.
+    made.catch(() => { if (entry.bodies[encoding] === made) delete entry.bodies[encoding]; });
+    entry.bodies[encoding] = made;
+  }
+  return entry.bodies[encoding];
 }
 
 function notModified(request, tag, mtime) {
   const tags = request.headers['if-none-match'];
-  if (tags !== undefined) return tags.split(',').some((t) => t.trim().replace(/^W\//, '') === tag);
+  if (tags !== undefined) {
+    return tags.split(',').some((t) => t.trim() === '*' || t.trim().replace(/^W\//, '') === tag);
+  }
   const since = Date.parse(request.headers['if-modified-since'] ?? '');
   return !Number.isNaN(since) && mtime.getTime() <= since;
 }
@@ -79,50 +118,97 @@ export function fileFor(folder, requestUrl) {
   return join(folder, segments.at(-1) === '' ? `${path}index.html` : path);
 }
 
-// Resolves to the listening server once it accepts connections; port 0 picks a free port.
-export function serveFolder(folder, port) {
-  const server = createServer((request, response) => {
+// The mounted path that a request's path falls under: the path itself or anything below it.
+function mountFor(mounts, requestUrl) {
+  let path;
+  try {
+    path = new URL(requestUrl, 'http://x').pathname;
+  } catch {
+    return undefined;
+  }
+  return Object.keys(mounts).find((prefix) => path === prefix || path.startsWith(`${prefix}/`));
+}
+
+// The server's request handler: each of routes ({ '/path': handler(request, response) }) takes
+// its path and everything below it, whatever the method; the files of the folder take the rest.
+export function siteHandler(folder, routes = {}) {
+  return (request, response) => {
+    const mount = mountFor(routes, request.url);
+    const answered = mount === undefined ? answer(folder, request, response)
+      : Promise.resolve().then(() => routes[mount](request, response));
     // Whatever goes wrong with one request, the server goes on serving the others.
-    answer(folder, request, response).catch(() => {
+    answered.catch(() => {
       if (!response.headersSent) response.writeHead(500);
       response.end();
     });
+  };
+}
+
+// Resolves to the listening server once it accepts connections; port 0 picks a free port.
+// routes go to siteHandler; upgrades ({ '/path': handler(request, socket, head) }) take the
+// protocol upgrades (a WebSocket) asked for at their paths, and any other is refused.
+export function serveFolder(folder, port, { routes = {}, upgrades = {}, host = '127.0.0.1' } = {}) {
+  const server = createServer(siteHandler(folder, routes));
+  server.on('upgrade', (request, socket, head) => {
+    const mount = mountFor(upgrades, request.url);
+    if (mount === undefined) {
+      socket.end('HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n');
+      return;
+    }
+    upgrades[mount](request, socket, head);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => resolve(server));
+    server.listen(port, host, () => resolve(server));
   });
 }
 
 async function answer(folder, request, response) {
+  if (request.method !== 'GET' && request.method !== 'HEAD') {
+    response.writeHead(405, { Allow: 'GET, HEAD' }).end();
+    return;
+  }
   const file = fileFor(folder, request.url);
   if (file === null) {
     response.writeHead(400).end();
     return;
   }
   const encoding = chooseEncoding(request.headers['accept-encoding']);
-  let found;
+  let entry;
+  let body;
   try {
-    found = await encodedFile(file, encoding);
+    entry = await fileEntry(file);
+    if (entry.kept) body = await keptBody(file, entry, encoding);
   } catch {
     response.writeHead(404).end();
     return;
   }
+  // One tag per encoding: the bodies differ.
+  const tag = `"${entry.version}-${encoding}"`;
   const headers = {
     'Content-Type': types[extname(file)] ?? 'application/octet-stream',
     'Cache-Control': 'no-cache',
-    ETag: found.tag,
-    'Last-Modified': found.mtime.toUTCString(),
+    ETag: tag,
+    'Last-Modified': entry.mtime.toUTCString(),
     Vary: 'Accept-Encoding',
   };
-  if (notModified(request, found.tag, found.mtime)) {
+  if (notModified(request, tag, entry.mtime)) {
     response.writeHead(304, headers).end();
     return;
   }
   if (encoding !== 'identity') headers['Content-Encoding'] = encoding;
-  headers['Content-Length'] = found.body.length;
+  // A streamed compressed body's length is known only at its end.
+  if (body || encoding === 'identity') headers['Content-Length'] = body ? body.length : entry.size;
   response.writeHead(200, headers);
-  response.end(request.method === 'HEAD' ? undefined : found.body);
+  if (request.method === 'HEAD') {
+    response.end();
+  } else if (body) {
+    response.end(body);
+  } else {
+    const stages = [createReadStream(file)];
+    if (encoding !== 'identity') stages.push(streamers[encoding]());
+    pipeline(...stages, response, () => {});
+  }
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

@@ -123,30 +123,24 @@
   var gap = 12;
   var buttonSize = 56;
 
-  // Where the controls stand in a window of width × height CSS px whose line of keys is
-  // keysHeight high: in a column on each side of the picture or in a band below it, whichever
-  // leaves the larger picture; the picture shrinks where it must, so that no control covers it.
-  // In the band the four buttons stand between the pads, or above them where there is no room.
-  function arrangement(width, height, keysHeight) {
+  // Where the controls can stand in a window of width × height CSS px: in a column on each side
+  // of the picture, where the window is tall enough for a column's pad and buttons, or in a band
+  // below it. In the band the four buttons stand between the pads, or above them where there is
+  // no room.
+  function arrangements(width, height) {
     var pad = Math.max(120, Math.min(170, 0.22 * Math.min(width, height)));
     var column = pad + 2 * margin;
     var buttonsBetween = width - 2 * column >= 4 * buttonSize + 5 * gap;
     var band = column + (buttonsBetween ? 0 : buttonSize + margin);
-    var below = {
-      kind: 'band', pad: pad, side: 0, band: band, buttonsBetween: buttonsBetween,
-      picture: Math.min(width, (height - keysHeight - band) * 4 / 3),
-    };
-    var besideFits = height >= pad + 3 * buttonSize + 2 * gap + 3 * margin;
-    var beside = {
-      kind: 'side', pad: pad, side: 2 * column, band: 0,
-      picture: Math.min(width - 2 * column, (height - keysHeight) * 4 / 3),
-    };
-    return besideFits && beside.picture >= below.picture ? beside : below;
+    var found = [];
+    if (height >= pad + 3 * buttonSize + 2 * gap + 3 * margin) {
+      found.push({ kind: 'side', pad: pad, side: 2 * column, band: 0 });
+    }
+    found.push({ kind: 'band', pad: pad, side: 0, band: band, buttonsBetween: buttonsBetween });
+    return found;
   }
 
-  function arrange() {
-    var keys = document.getElementById('keys');
-    var chosen = arrangement(window.innerWidth, window.innerHeight, keys ? keys.offsetHeight : 0);
+  function apply(chosen) {
     var root = document.documentElement.style;
     root.setProperty('--touch-side', chosen.side + 'px');
     root.setProperty('--touch-band', chosen.band + 'px');
@@ -154,6 +148,21 @@
     var layer = document.getElementById('touch');
     layer.dataset.arrangement = chosen.kind;
     layer.classList.toggle('buttons-between', !!chosen.buttonsBetween);
+  }
+
+  // The arrangement that leaves the larger picture, the columns where both leave the same: each
+  // is laid out and the picture measured, since every row around the picture (the line of keys,
+  // which wraps otherwise in a narrower page, an open panel) takes its share; the picture
+  // shrinks where it must, so that no control covers it.
+  function arrange() {
+    var stage = document.getElementById('stage');
+    var best = null;
+    arrangements(window.innerWidth, window.innerHeight).forEach(function (candidate) {
+      apply(candidate);
+      candidate.picture = stage.getBoundingClientRect().width;
+      if (!best || candidate.picture > best.picture + 0.5) best = candidate;
+    });
+    apply(best);
   }
 
   function build() {
@@ -191,14 +200,15 @@
     var escape = control('touch-buttons touch-right');
     escape.appendChild(button('Escape', 'Esc'));
     layer.appendChild(escape);
-    document.body.appendChild(layer);
     document.getElementById('keys-touch').hidden = false;
+    document.body.appendChild(layer);
     arrange();
     document.documentElement.classList.add('arranged');
     window.addEventListener('resize', arrange);
     // At the next frame: arranging inside the observer would resize what it observes.
-    new ResizeObserver(function () { requestAnimationFrame(arrange); })
-      .observe(document.getElementById('keys'));
+    var rows = new ResizeObserver(function () { requestAnimationFrame(arrange); });
+    rows.observe(document.getElementById('keys'));
+    rows.observe(document.getElementById('panels'));
   }
 
   var style = document.createElement('style');

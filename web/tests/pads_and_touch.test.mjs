@@ -169,10 +169,11 @@ test('touch controls start a game and steer the ships, two fingers at once', asy
   await waitForShot(page, 'the menu', menuShown, 20000);
   assert.equal(await page.locator('.touch-pad').count(), 2);
   assert.equal(await page.locator('.touch-button').count(), 4);
-  assert.match(await page.locator('#keys').innerText(), /Touch/);
 
   await tap(page, touch, '.touch-button[data-key="1"]');
   const { shot } = await waitForShot(page, 'the single-player game', singlePlayerHud, 5000);
+  // Shown once the first tap has let the sound play and taken its prompt away.
+  assert.match(await page.locator('#keys').innerText(), /Touch/);
   assert.equal(shipColumn(shot, sprites.Ship), 530);
 
   // Player 1's pad is on the left; a finger held on its right part steers right.

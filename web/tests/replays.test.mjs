@@ -112,7 +112,7 @@ test('a game played in the page is kept, listed, downloaded and plays again', as
   await rows.first().waitFor({ state: 'attached', timeout: 15000 });
   assert.equal(await rows.count(), 1);
 
-  await page.locator('#replays summary').click();
+  await page.locator('.panel-tab[aria-controls="replays"]').click();
   const [download] = await Promise.all([
     page.waitForEvent('download'),
     rows.first().getByRole('button', { name: 'Herunterladen' }).click(),
@@ -125,7 +125,7 @@ test('a game played in the page is kept, listed, downloaded and plays again', as
 
   // Watched in the page, fast, and on the desktop: the same frames.
   await page.goto(session.address + '?fast');
-  await page.locator('#replays summary').click();
+  await page.locator('.panel-tab[aria-controls="replays"]').click();
   await page.locator('#replays li[data-name^="single-"]').first()
     .getByRole('button', { name: 'Ansehen' }).click();
   await page.waitForURL(/replay=kept/);

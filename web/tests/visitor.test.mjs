@@ -136,9 +136,10 @@ test('after key 3 the page says the game has ended and starts it again', async (
   });
   await waitForShot(page, 'the menu', menuShown, 20000);
   const keyLine = () => page.locator('#keys-text').innerText();
+  // Shown once the first key has let the sound play and taken its prompt away.
+  await startSingle(page);
   const runningLine = await keyLine();
   assert.match(runningLine, /Pfeiltasten/);
-  await startSingle(page);
   await page.keyboard.down('Escape');
   await waitForShot(page, 'the menu', menuShown, 10000);
   await page.keyboard.up('Escape');

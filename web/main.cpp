@@ -1,4 +1,5 @@
 #include "browser_platform.h"
+#include "page_board.h"
 #include "page_replays.h"
 #include "policy/sound_setting.h"
 #include "sdl/sound.h"
@@ -9,13 +10,16 @@
 #include <cstdlib>
 
 // The page's entry: the same start as on the desktop, with the browser's clock, pauses, flip,
-// pads and mute button.
+// pads and mute button, and games ranked on the board from its panel.
 int main(int argc, char* argv[]) {
     installPlatform(browserPlatform());
     openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
     int status = 0;
     if (!showPageReplay(status)) {
-        keepPageGames();
+        // The keeper, pushed for each game, sits above the ranked binding and keeps the ranked
+        // game's readings.
+        rankPageGames();
+        keepPageGames(sendRankedPageGame);
         runSdlMain(argc, argv);
     }
     // Returning from main, or exit, would leave the page's runtime alive whenever a callback of

@@ -66,10 +66,12 @@ bool showPageReplay(int& status) {
     return true;
 }
 
-void keepPageGames() {
+void keepPageGames(void (*sendGame)(const Replay& replay)) {
+    KeepingSetup keeping{"", keptFolder(), STERNREGEN_VERSION, "browser", sternregen_games_kept};
     if (!keepSetting(std::getenv("STERNREGEN_KEEP"))) {
-        return;
+        keeping.keptFolder.clear();
+        keeping.afterEachGame = nullptr;
     }
-    startKeepingGames(
-        KeepingSetup{"", keptFolder(), STERNREGEN_VERSION, "browser", sternregen_games_kept});
+    keeping.sendGame = sendGame;
+    startKeepingGames(keeping);
 }

@@ -1,8 +1,13 @@
 // Records a long single-player game into a replay file, played by a bot that steers away from
 // the asteroids above it, for figures of `sternregen --replay FILE --fast` on real play: the
-// shipped sprites, headless, in virtual time (no waiting).
+// shipped sprites, headless, in virtual time (no waiting). The board's tests and benchmark
+// take their games from it too: a first clock reading (the seed a board issued) and the time a
+// frame takes can be given.
 //
-//   long_replay FILE [MINUTES]   (from the folder that holds data/; 5 minutes unless given)
+//   long_replay FILE [MINUTES [FIRST_READING [FRAME_MS]]]
+//
+// from the folder that holds data/; 5 minutes (a fraction serves), a first reading of 1000 and
+// 16 ms a frame unless given.
 
 #include "draw/text.h"
 #include "modes/single_player_game.h"
@@ -11,6 +16,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +27,11 @@ namespace {
 SinglePlayerGameState* playing = nullptr;
 Replay recorded;
 
-// Virtual time: a frame is the 1 ms pause and a 15 ms flip, 60 frames a second, and nothing
-// waits. The bot's keys are the held keys; the quit request comes after the minutes.
+// Virtual time: a frame is the 1 ms pause and the rest in the flip, 15 ms for 60 frames a
+// second, and nothing waits. The bot's keys are the held keys; the quit request comes after
+// the minutes.
 std::int32_t nowMs = 1000;
+std::int32_t flipMs = 15;
 std::int32_t quitAtMs = 0;
 std::array<Uint8, SDLK_LAST> keys{};
 
@@ -47,7 +55,7 @@ void virtualDelayMs(std::uint32_t ms) {
 }
 void virtualFlip(SDL_Surface* screen) {
     SDL_Flip(screen);
-    nowMs += 15;
+    nowMs += flipMs;
 }
 
 void keep(const Replay& replay) {
@@ -109,10 +117,16 @@ void steer(Uint8* keys) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: long_replay FILE [MINUTES]\n");
+        std::fprintf(stderr, "usage: long_replay FILE [MINUTES [FIRST_READING [FRAME_MS]]]\n");
         return 2;
     }
-    const int minutes = argc > 2 ? std::atoi(argv[2]) : 5;
+    const double minutes = argc > 2 ? std::atof(argv[2]) : 5;
+    if (argc > 3) {
+        nowMs = std::atoi(argv[3]);
+    }
+    if (argc > 4) {
+        flipMs = std::max(0, std::atoi(argv[4]) - 1);
+    }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_NOPARACHUTE) == -1) {
@@ -121,10 +135,10 @@ int main(int argc, char** argv) {
     }
     initText();
     // The game ends with a quit request after the minutes, unless a crash ends it first.
-    quitAtMs = nowMs + minutes * 60000;
+    quitAtMs = nowMs + static_cast<std::int32_t>(minutes * 60000);
     installPlatform(Platform{virtualClockMs, botDrain, botKeys, virtualDelayMs, virtualFlip,
                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
-    startRecording(RecordingSetup{"bench", "desktop", "data", keep});
+    startRecording(RecordingSetup{STERNREGEN_VERSION, "desktop", "data", keep});
     gameBegins(GameMode::single);
     SinglePlayerGameState game;
     startSinglePlayerGame(game);

@@ -1,0 +1,86 @@
+// sternregen-verify: plays a replay again with this build's rules, as fast as it goes and
+// showing nothing, and prints one line of JSON: how it ended, its frames, the digest of its
+// readings and how its clock went. Ends with 0 only when the replay reproduced itself. The
+// sprites are those in data/ under the working directory. A board of best scores runs it on
+// every game it is sent (web/board.mjs).
+
+#include "platform/console.h"
+#include "replay/file_bytes.h"
+#include "verify/verdict.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: sternregen-verify [--long-frame MS] FILE\n"
+    "Plays the replay FILE again with this build's rules, headless and as fast as it goes, and\n"
+    "prints one line of JSON: its end, frames, stream digest and how its clock went. Steps of\n"
+    "the clock in play longer than MS (50 unless given) are counted as long frames. The\n"
+    "sprites are those under data/ in the working directory. Status 0 when the replay\n"
+    "reproduced itself, 1 when not, 2 for a wrong command line.\n";
+
+constexpr std::int32_t defaultLongFrameMs = 50;
+
+bool wholeNumber(const char* text, std::int32_t& value) {
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || number < 1 || number > 86400000) {
+        return false;
+    }
+    value = static_cast<std::int32_t>(number);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    std::int32_t longFrameMs = defaultLongFrameMs;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            writeStandardOutput("sternregen-verify " STERNREGEN_VERSION "\n");
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            writeStandardOutput(usage);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--long-frame") == 0 && i + 1 < argc &&
+            wholeNumber(argv[i + 1], longFrameMs)) {
+            ++i;
+        } else if (path == nullptr && argv[i][0] != '-') {
+            path = argv[i];
+        } else {
+            writeStandardError(usage);
+            return 2;
+        }
+    }
+    if (path == nullptr) {
+        writeStandardError(usage);
+        return 2;
+    }
+    // Nothing is shown or heard, whatever the environment says.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_NOPARACHUTE) == -1) {
+        writeStandardError(std::string("sternregen-verify: can't init SDL: ") + SDL_GetError() +
+                           "\n");
+        return 1;
+    }
+    std::atexit(SDL_Quit);
+    std::string bytes;
+    Verdict verdict;
+    if (!readFileBytes(path, bytes)) {
+        verdict.refusal = "damaged";
+        verdict.reason = "it cannot be read";
+    } else {
+        verdict = verifyReplay(bytes, STERNREGEN_VERSION, longFrameMs);
+    }
+    writeStandardOutput(verdictJson(verdict) + "\n");
+    return verdict.refusal.empty() ? 0 : 1;
+}

@@ -9,6 +9,9 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 
 tools/install-deps.sh test
+# The page's and the board's npm packages: ctest runs the board's server, web/test.sh the page.
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
+export STERNREGEN_NPM_READY=1
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug
 cmake --build build/test -j "$jobs"

@@ -204,7 +204,11 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // What the process entry sets for every frame of the game.
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
-    maxFps = maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"));
+    std::string maxFpsWarning;
+    maxFps = maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"), maxFpsWarning);
+    if (!maxFpsWarning.empty()) {
+        std::fprintf(stderr, "%s\n", maxFpsWarning.c_str());
+    }
     SdlBindingParts parts;
     parts.maxFps = maxFps;
     installPlatform(setUpSdlBinding(parts));

@@ -136,8 +136,13 @@ int main(int argc, char** argv) {
     initText();
     // The game ends with a quit request after the minutes, unless a crash ends it first.
     quitAtMs = nowMs + static_cast<std::int32_t>(minutes * 60000);
-    installPlatform(Platform{virtualClockMs, botDrain, botKeys, virtualDelayMs, virtualFlip,
-                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+    Platform bot{};
+    bot.readClockMs = virtualClockMs;
+    bot.drainEvents = botDrain;
+    bot.heldKeys = botKeys;
+    bot.delayMs = virtualDelayMs;
+    bot.flipScreen = virtualFlip;
+    installPlatform(bot);
     startRecording(RecordingSetup{STERNREGEN_VERSION, "desktop", "data", keep});
     gameBegins(GameMode::single);
     SinglePlayerGameState game;

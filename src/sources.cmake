@@ -9,7 +9,7 @@ set(STERNREGEN_GAME_SOURCES
     policy/printable.cpp
     policy/utf8.cpp
     policy/render_path.cpp
-    policy/sound_setting.cpp
+    policy/switch_setting.cpp
     policy/toggle_keys.cpp
     policy/video_driver_accepted.cpp
     policy/window_placement.cpp
@@ -41,6 +41,7 @@ set(STERNREGEN_GAME_SOURCES
     shell/replay_command.cpp
     shell/sdl_entry.cpp
     replay/digest.cpp
+    replay/drain_coding.cpp
     replay/file_bytes.cpp
     replay/kept_games.cpp
     replay/recorder.cpp

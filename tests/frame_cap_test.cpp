@@ -288,11 +288,10 @@ TEST(FrameCapTest, ReadsTheWantedRateFromTheEnvironmentsValue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(maxFpsSetting(c.value), c.maxFps);
-        const std::string complaint = testing::internal::GetCapturedStderr();
+        std::string complaint;
+        EXPECT_EQ(maxFpsSetting(c.value, complaint), c.maxFps);
         if (c.complaint) {
-            EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), 1) << complaint;
+            EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), 0) << complaint;
             EXPECT_NE(complaint.find("STERNREGEN_MAX_FPS"), std::string::npos) << complaint;
         } else {
             EXPECT_EQ(complaint, "");
@@ -318,15 +317,14 @@ TEST(FrameCapTest, ShowsARejectedValueShortAndInPrintableAscii) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(maxFpsSetting(c.value.c_str()), 60);
-        const std::string complaint = testing::internal::GetCapturedStderr();
+        std::string complaint;
+        EXPECT_EQ(maxFpsSetting(c.value.c_str(), complaint), 60);
         EXPECT_NE(complaint.find("STERNREGEN_MAX_FPS=\"" + c.shown + "\" is not"),
                   std::string::npos)
             << complaint;
         EXPECT_LE(c.shown.size(), 40u);
-        EXPECT_EQ(complaint.find('\n'), complaint.size() - 1);
-        EXPECT_TRUE(std::all_of(complaint.begin(), complaint.end() - 1, [](char ch) {
+        EXPECT_EQ(complaint.find('\n'), std::string::npos);
+        EXPECT_TRUE(std::all_of(complaint.begin(), complaint.end(), [](char ch) {
             return ch >= 0x20 && ch <= 0x7e;
         })) << complaint;
     }

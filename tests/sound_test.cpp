@@ -1,7 +1,6 @@
 #include "sdl/sound.h"
 
 #include "draw/display.h"
-#include "policy/sound_setting.h"
 #include "sdl/sdl_platform.h"
 #include "support/asset_folder.h"
 
@@ -13,14 +12,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(SoundSetting, OnlyZeroStartsSilent) {
-    EXPECT_TRUE(soundSetting(nullptr));
-    EXPECT_TRUE(soundSetting("1"));
-    EXPECT_TRUE(soundSetting(""));
-    EXPECT_TRUE(soundSetting("00"));
-    EXPECT_FALSE(soundSetting("0"));
-}
 
 // Through the SDL binding's drain, as a key press in any screen reaches the sound.
 void sendKey(Uint8 type, SDLKey key) {

@@ -23,12 +23,15 @@ test)
     packages+=(chromium)
     # tools/make-sounds.sh, whose output a test compares with data/sounds
     packages+=(sox)
+    # the board's tests start a PostgreSQL server of their own
+    packages+=(postgresql)
     ;;
 esac
 if [ "$mode" = test ] || [ "$mode" = web ]; then
     # emscripten brings node; npm only where the node there is does not bring its own.
     # fonttools cuts the page's copy of the font down.
-    packages+=(emscripten fonttools)
+    # better-sqlite3, the board's store, builds from source with node-gyp, which needs python3.
+    packages+=(emscripten fonttools python3)
     command -v npm >/dev/null || packages+=(npm)
 fi
 

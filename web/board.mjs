@@ -192,6 +192,10 @@ function readBody(request) {
     });
     request.on('end', () => resolve(Buffer.concat(chunks)));
     request.on('error', reject);
+    // A client gone before its body's end gets no answer; nothing more is waited for.
+    request.on('close', () => {
+      if (!request.complete) reject(new Refusal('internal'));
+    });
   });
 }
 
@@ -202,7 +206,7 @@ function isoSecond(ms) {
 // Builds the board. Options: stateFolder (SQLite's file goes there) or postgres (a connection
 // string); verifier (sternregen-verify's path); assets (the folder that holds data/); prefix
 // (where it is mounted, /board); trustProxy; rates; workers and waiting (the verifier's
-// queue); now (the clock, for the tests).
+// queue); for the tests, now (the clock), chooseSeed and cpuSeconds (the limit for a length).
 export async function createBoard(options = {}) {
   const now = options.now ?? Date.now;
   const prefix = options.prefix ?? '/board';
@@ -214,8 +218,10 @@ export async function createBoard(options = {}) {
     workers: options.workers ?? availableParallelism(),
     waiting: options.waiting ?? 32,
     longFrameMs: clockRules.longFrameMs,
+    cpuSeconds: options.cpuSeconds,
     log,
   });
+  const chooseSeed = options.chooseSeed ?? (() => randomInt(1, maxSeed + 1));
   const limits = new RateLimits({ ...defaultRates, ...options.rates }, now);
 
   function address(request) {
@@ -235,7 +241,7 @@ export async function createBoard(options = {}) {
   async function issueSeed(request, response) {
     limit('seeds', request);
     const id = randomBytes(16).toString('hex');
-    const seed = randomInt(1, maxSeed + 1);
+    const seed = chooseSeed();
     await store.forgetSeedsIssuedBefore(now() - seedLifeMs);
     await store.addSeed(id, seed, now());
     sendJson(response, 201, { id, seed });
@@ -335,10 +341,9 @@ export async function createBoard(options = {}) {
     return null;
   }
 
-  // True when the request is the board's (its path is under the prefix), which it then answers.
+  // Answers a request whose path is under the prefix; resolves once it is answered.
   function handle(request, response) {
     const url = new URL(request.url, 'http://board');
-    if (url.pathname !== prefix && !url.pathname.startsWith(`${prefix}/`)) return false;
     const methods = route(url.pathname.slice(prefix.length));
     const answer = async () => {
       if (!methods) throw new Refusal('not-found');
@@ -350,7 +355,7 @@ export async function createBoard(options = {}) {
       }
       await method(request, response, url.searchParams);
     };
-    answer().catch((error) => {
+    return answer().catch((error) => {
       if (!(error instanceof Refusal)) {
         log(`board: ${error?.stack ?? error}`);
         error = new Refusal('internal');
@@ -363,14 +368,15 @@ export async function createBoard(options = {}) {
       if (!request.complete) response.setHeader('Connection', 'close');
       sendRefusal(response, error);
     });
-    return true;
   }
 
-  return { handle, verifierVersion: verifier.version, close: () => store.close() };
+  return { prefix, handle, verifierVersion: verifier.version, close: () => store.close() };
 }
 
-function parseArguments(argv) {
-  const options = { port: 8001, host: '127.0.0.1' };
+// The board's options on a command line: --port N, --host H, --state DIR, --postgres URL,
+// --verifier PATH, --assets DIR, --trust-proxy.
+export function parseBoardArguments(argv) {
+  const options = {};
   const names = {
     '--port': 'port', '--host': 'host', '--state': 'stateFolder', '--postgres': 'postgres',
     '--verifier': 'verifier', '--assets': 'assets',
@@ -381,7 +387,7 @@ function parseArguments(argv) {
     } else if (names[argv[i]] && i + 1 < argv.length) {
       options[names[argv[i]]] = argv[++i];
     } else {
-      throw new Error(`board: what is ${argv[i]}?`);
+      throw new Error(`what is ${argv[i]}?`);
     }
   }
   return options;
@@ -402,15 +408,18 @@ export function boardOptions(options) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const options = boardOptions(parseArguments(process.argv.slice(2)));
+  const options = boardOptions(parseBoardArguments(process.argv.slice(2)));
   const board = await createBoard(options);
   const server = createServer((request, response) => {
-    if (!board.handle(request, response)) {
+    const { pathname } = new URL(request.url, 'http://board');
+    if (pathname === board.prefix || pathname.startsWith(`${board.prefix}/`)) {
+      board.handle(request, response);
+    } else {
       sendRefusal(response, new Refusal('not-found'));
     }
   });
-  server.listen(Number(options.port), options.host, () => {
-    const { port } = server.address();
-    console.log(`sternregen board: http://${options.host}:${port}/board`);
+  const host = options.host ?? '127.0.0.1';
+  server.listen(Number(options.port ?? 8001), host, () => {
+    console.log(`sternregen board: http://${host}:${server.address().port}${board.prefix}`);
   });
 }

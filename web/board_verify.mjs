@@ -22,8 +22,11 @@ function networkless() {
 
 export class Verifier {
   // program: sternregen-verify's path; assets: the folder that holds data/.
-  constructor({ program, assets, workers, waiting, longFrameMs, log = console.error }) {
+  constructor({
+    program, assets, workers, waiting, longFrameMs, cpuSeconds = cpuSecondsFor, log = console.error,
+  }) {
     this.program = program;
+    this.cpuSeconds = cpuSeconds;
     this.assets = assets;
     this.workers = workers;
     this.waiting = waiting;
@@ -86,11 +89,11 @@ export class Verifier {
   }
 
   runNow(bytes, claimedLengthMs) {
-    const cpu = cpuSecondsFor(claimedLengthMs);
+    const cpu = this.cpuSeconds(claimedLengthMs);
     const command = [
       'prlimit', `--cpu=${cpu}`, `--as=${memoryBytes}`, '--core=0', '--',
       ...(this.isolation ?? []),
-      this.program, '--long-frame', String(this.longFrameMs), '/dev/stdin',
+      this.program, '--long-frame', String(this.longFrameMs), '-',
     ];
     return new Promise((resolve) => {
       const child = spawn(command[0], command.slice(1), {

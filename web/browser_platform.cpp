@@ -1,6 +1,7 @@
 #include "browser_platform.h"
 
 #include "browser_pads.h"
+#include "platform/console.h"
 #include "policy/frame_cap.h"
 #include "sdl/sdl_platform.h"
 #include "sound_control.h"
@@ -75,28 +76,47 @@ void browserSleepUs(std::int64_t us) {
     sleepMs(static_cast<unsigned>((us + 999) / 1000));
 }
 
-// The desktop's cap, set the same way: ?maxfps=N on the page's address stands for the variable.
-FrameCap frameCap = makeFrameCap(maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS")));
-
-void browserFlipScreen(SDL_Surface* screen) {
-    SDL_Flip(screen);
+void showCanvas() {
     sternregen_wait_for_animation_frame();
     lastYieldMs = emscripten_get_now();
-    waitForNextFrame(frameCap, PacingClock{browserNowUs, browserSleepUs});
+}
+
+// Fast, a frame is not held back to the next animation frame: the page yields only now and
+// then, to show where the replay stands and to keep the tab alive.
+constexpr int framesPerYield = 30;
+
+void yieldNowAndThen() {
+    static int flips = 0;
+    if (++flips % framesPerYield == 0) {
+        sleepMs(0);
+    }
 }
 
 } // namespace
 
-Platform browserPlatform() {
+Platform browserPlatform(bool unpaced) {
     SdlBindingParts parts;
     parts.readPads = readBrowserPads;
     // The browser lets the page's audio start at the first key press or click; the mute button
     // shows the state.
     parts.soundSwitched = showSoundSwitched;
+    parts.pacing = PacingClock{browserNowUs, browserSleepUs};
+    if (unpaced) {
+        parts.maxFps = 0;
+        parts.afterFlip = yieldNowAndThen;
+    } else {
+        // The desktop's cap, set the same way: ?maxfps=N on the page's address stands for the
+        // variable.
+        std::string warning;
+        parts.maxFps = maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"), warning);
+        if (!warning.empty()) {
+            writeStandardError(warning + "\n");
+        }
+        parts.afterFlip = showCanvas;
+    }
     Platform binding = setUpSdlBinding(parts);
     binding.readClockMs = browserReadClockMs;
     binding.drainEvents = browserDrainEvents;
     binding.delayMs = browserDelayMs;
-    binding.flipScreen = browserFlipScreen;
     return binding;
 }

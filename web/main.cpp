@@ -1,7 +1,7 @@
 #include "browser_platform.h"
 #include "page_board.h"
 #include "page_replays.h"
-#include "policy/sound_setting.h"
+#include "policy/switch_setting.h"
 #include "sdl/sound.h"
 #include "shell/sdl_entry.h"
 
@@ -12,8 +12,8 @@
 // The page's entry: the same start as on the desktop, with the browser's clock, pauses, flip,
 // pads and mute button, and games ranked on the board from its panel.
 int main(int argc, char* argv[]) {
-    installPlatform(browserPlatform());
-    openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
+    installPlatform(browserPlatform(pageReplayFast()));
+    openSound(onUnlessZero(std::getenv("STERNREGEN_SOUND")));
     int status = 0;
     if (!showPageReplay(status)) {
         // The keeper, pushed for each game, sits above the ranked binding and keeps the ranked

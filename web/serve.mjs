@@ -1,5 +1,6 @@
 // A small static server for the built page, bound to 127.0.0.1 unless given another address.
-// node web/serve.mjs FOLDER [PORT]; the tests import serveFolder.
+// node web/serve.mjs FOLDER [PORT] [--board [BOARD OPTIONS]]; the tests import serveFolder.
+// With --board, the board of best scores (web/board.mjs, with its options) answers under /board.
 //
 // Responses are compressed (brotli where the browser accepts it, else gzip) and carry an ETag
 // and Last-Modified, so that a revisit is answered with 304 and no body; the browser asks
@@ -256,7 +257,15 @@ async function answer(folder, request, response) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [folder, port = '8000'] = process.argv.slice(2);
-  const server = await serveFolder(folder, Number(port));
+  const argv = process.argv.slice(2);
+  const boardAt = argv.indexOf('--board');
+  const [folder, port = '8000'] = boardAt < 0 ? argv : argv.slice(0, boardAt);
+  const routes = {};
+  if (boardAt >= 0) {
+    const { boardOptions, createBoard, parseBoardArguments } = await import('./board.mjs');
+    const board = await createBoard(boardOptions(parseBoardArguments(argv.slice(boardAt + 1))));
+    routes[board.prefix] = board.handle;
+  }
+  const server = await serveFolder(folder, Number(port), { routes });
   console.log(`sternregen: http://127.0.0.1:${server.address().port}/`);
 }

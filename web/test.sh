@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./build.sh
-npm ci --no-audit --no-fund --loglevel=error
+# ./test.sh has installed them already.
+[ -n "${STERNREGEN_NPM_READY:-}" ] || npm ci --no-audit --no-fund --loglevel=error
 if [ "${1:-}" = lighthouse ]; then
     npm run --silent lighthouse
 else

@@ -7,22 +7,15 @@
 
 namespace {
 
-// How much of the board's address a message shows.
-constexpr std::size_t shownAddressChars = 60;
-
 std::string board;
 std::string player;
 std::string seedId; // the ticket of the ranked game running now
-
-std::string shownBoard() {
-    return printableExcerpt(board.c_str(), shownAddressChars);
-}
 
 std::optional<std::int32_t> seedFromBoard() {
     const SeedAnswer answer = askBoardForSeed(board);
     seedId = answer.id;
     if (!answer.ok) {
-        writeStandardError("sternregen: the board " + shownBoard() + " gave no seed (" +
+        writeStandardError("sternregen: the board " + shownValue(board.c_str()) + " gave no seed (" +
                            answer.reason + "); this game is not ranked\n");
         return std::nullopt;
     }

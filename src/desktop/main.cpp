@@ -12,7 +12,7 @@
 #include "policy/compat_setting.h"
 #include "policy/frame_cap.h"
 #include "policy/printable.h"
-#include "policy/sound_setting.h"
+#include "policy/switch_setting.h"
 #include "replay/kept_games.h"
 #include "sdl/pad_watch.h"
 #include "sdl/sdl_platform.h"
@@ -27,19 +27,6 @@
 #include <cstdlib>
 #include <iostream>
 
-namespace {
-// How much of an ignored argument is shown back.
-constexpr std::size_t shownArgumentChars = 40;
-
-Replay replayToShow;
-bool replayFast = false;
-int replayStatus = 0;
-
-void showChosenReplay() {
-    replayStatus = showReplay(replayToShow, replayFast);
-}
-} // namespace
-
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
 int main(int argc, char* argv[]) {
     // Before anything opens a file: a closed standard stream's number must not go to the
@@ -50,8 +37,8 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
     const CommandLine commandLine = parseCommandLine(argc, argv);
     for (const std::string& argument : commandLine.ignored) {
-        std::cerr << "sternregen: ignoring the argument \""
-                  << printableExcerpt(argument.c_str(), shownArgumentChars) << "\"\n";
+        std::cerr << "sternregen: ignoring the argument \"" << shownValue(argument.c_str())
+                  << "\"\n";
     }
     switch (commandLine.action) {
     case CommandLine::Action::printHelp:
@@ -92,6 +79,7 @@ int main(int argc, char* argv[]) {
     }
     const bool replay = commandLine.action == CommandLine::Action::replay;
     // A replay that cannot be played is refused before anything is shown.
+    Replay replayToShow;
     if (replay && !loadReplay(commandLine.replayWhat, keptFolder, replayToShow)) {
         return 1;
     }
@@ -110,7 +98,11 @@ int main(int argc, char* argv[]) {
     // A display that refreshes faster than 60 times a second, or a flip that does not wait for
     // it, would make the game too fast: the flip holds frames back to this rate. Without a cap
     // the display still paces the game, unless the player turned the flip's wait off too.
-    parts.maxFps = fast ? 0 : maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"));
+    std::string maxFpsWarning;
+    parts.maxFps = fast ? 0 : maxFpsSetting(std::getenv("STERNREGEN_MAX_FPS"), maxFpsWarning);
+    if (!maxFpsWarning.empty()) {
+        std::cerr << maxFpsWarning << "\n";
+    }
     if (parts.maxFps == 0 && compatSettingOn(std::getenv("SDL12COMPAT_SYNC_TO_VBLANK"))) {
         parts.refreshHz = displayRefreshHz;
     }
@@ -135,14 +127,12 @@ int main(int argc, char* argv[]) {
     guardDisplayConnection();
     nameWindow();
     // Loaded once before anything is shown, so that no effect ever waits for its file.
-    openSound(soundSetting(std::getenv("STERNREGEN_SOUND")));
+    openSound(onUnlessZero(std::getenv("STERNREGEN_SOUND")));
     if (replay) {
-        replayFast = commandLine.fast;
-        runSdlProgram(showChosenReplay);
-        return replayStatus;
+        return showReplay(replayToShow, commandLine.fast);
     }
     KeepingSetup keeping{commandLine.recordPath,
-                         keepSetting(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
+                         onUnlessZero(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
                          STERNREGEN_VERSION, "desktop"};
     // Only a player who named a board sends anything off the machine. The keeper goes above
     // the ranked binding, so it keeps the readings the ranked game was played with.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -23,9 +22,6 @@ constexpr double flipMayBeNear = 0.1;
 // A frame due this little later goes on at once, on the schedule all the same: it costs the
 // average nothing and shows the flip's own pace where a display is near the cap.
 constexpr std::int64_t negligibleWaitPerPeriod = 64;
-
-// A rejected value is shown this long at most, so that any value gives one short line.
-constexpr std::size_t shownValueChars = 40;
 
 void learnFlipPace(FrameCap& cap, std::int64_t intervalUs) {
     // A stall or the pause at a game's end says nothing of the flip.
@@ -96,7 +92,8 @@ void waitForNextFrame(FrameCap& cap, const PacingClock& clock) {
     }
 }
 
-int maxFpsSetting(const char* value) {
+int maxFpsSetting(const char* value, std::string& warning) {
+    warning.clear();
     if (value == nullptr) {
         return defaultMaxFps;
     }
@@ -105,11 +102,9 @@ int maxFpsSetting(const char* value) {
     const long fps = std::strtol(value, &end, 10);
     const bool wholeNumber = *value >= '0' && *value <= '9' && *end == '\0' && errno == 0;
     if (!wholeNumber || fps > highestMaxFps) {
-        const std::string warning =
-            "sternregen: STERNREGEN_MAX_FPS=\"" + printableExcerpt(value, shownValueChars) +
-            "\" is not a whole number from 0 to " + std::to_string(highestMaxFps) + "; keeping " +
-            std::to_string(defaultMaxFps) + " frames a second\n";
-        std::fputs(warning.c_str(), stderr);
+        warning = "sternregen: STERNREGEN_MAX_FPS=\"" + shownValue(value) +
+                  "\" is not a whole number from 0 to " + std::to_string(highestMaxFps) +
+                  "; keeping " + std::to_string(defaultMaxFps) + " frames a second";
         return defaultMaxFps;
     }
     return static_cast<int>(fps);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Every movement counts per frame, so the game plays at its intended speed only at 60 frames a
 // second. The cap holds back frames that come sooner, on displays that refresh faster and where
@@ -43,5 +44,6 @@ struct PacingClock {
 void waitForNextFrame(FrameCap& cap, const PacingClock& clock);
 
 // The frame rate that STERNREGEN_MAX_FPS asks for (value null when it is unset). A value that is
-// not a whole number from 0 to highestMaxFps is reported on standard error and ignored.
-int maxFpsSetting(const char* value);
+// not a whole number from 0 to highestMaxFps is ignored, with a warning of one line (without its
+// line end) for the player; otherwise warning is empty.
+int maxFpsSetting(const char* value, std::string& warning);

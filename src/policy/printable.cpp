@@ -53,3 +53,7 @@ std::string printableLine(const std::string& text, std::size_t maxChars) {
     }
     return shown;
 }
+
+std::string shownValue(const char* text) {
+    return printableExcerpt(text, shownValueChars);
+}

@@ -12,3 +12,9 @@ std::string printableExcerpt(const char* text, std::size_t maxChars);
 // characters of UTF-8 as they are, except those that break or steer a line and bytes that are
 // no UTF-8, which are written as \xHH; cut after maxChars characters with "...".
 std::string printableLine(const std::string& text, std::size_t maxChars);
+
+// How much of a setting or an argument that is not understood a message shows back, so that
+// any value gives one short line.
+constexpr std::size_t shownValueChars = 40;
+// The value's excerpt of that length.
+std::string shownValue(const char* text);

@@ -8,9 +8,6 @@
 
 namespace {
 
-// How much of a value that is not understood is shown back.
-constexpr std::size_t shownValueChars = 40;
-
 // Lower-case parts of GL_RENDERER that only processor-drawn OpenGL reports. A GPU's string may
 // name LLVM (the compiler of its shaders), so "llvm" alone is no sign.
 constexpr const char* softwareRenderers[] = {
@@ -64,7 +61,7 @@ RenderChoice choosePresentPath(const RenderEnvironment& environment, RendererPro
     if (isSet(environment.gameRender) && !namesDriver(environment.gameRender, "accelerated") &&
         !namesDriver(environment.gameRender, "software")) {
         choice.warning = std::string("sternregen: STERNREGEN_RENDER=\"") +
-                         printableExcerpt(environment.gameRender, shownValueChars) +
+                         shownValue(environment.gameRender) +
                          "\" is neither accelerated nor software; choosing the path by itself";
     }
     if (playerChose) {

@@ -1,13 +1,10 @@
 #include "replay/recorder.h"
 
-#include "replay/key_numbering.h"
+#include "replay/drain_coding.h"
 
 #include "platform/platform.h"
 #include "platform/wrapping_ms.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
 #include <ctime>
 
 namespace {
@@ -18,40 +15,16 @@ struct Recorder {
     BindingLevel level;
     bool inGame = false;
     Replay replay;
-    std::array<Uint8, SDLK_LAST> lastKeys{};
+    DrainCollector collector;
 };
 
 Recorder recorder;
-
-void noteKeys(const Uint8* keys) {
-    KeyChanges& changes = recorder.replay.readings.keys;
-    std::array<Uint8, SDLK_LAST>& last = recorder.lastKeys;
-    // Most drains change nothing: one comparison of the whole table.
-    if (std::memcmp(keys, last.data(), last.size()) == 0) {
-        changes.counts.push_back(0);
-        return;
-    }
-    const std::size_t first = changes.keys.size();
-    for (int key = 0; key < SDLK_LAST; ++key) {
-        // Kept as 0 and 1: a table whose keys read other than 1 when held compares unequal
-        // each time, and costs only this loop.
-        const Uint8 held = keys[key] != 0;
-        const int replayKey = held != last[key] ? replayKeyOf(key) : -1;
-        if (replayKey >= 0) {
-            changes.keys.push_back(static_cast<std::uint16_t>(replayKey));
-        }
-        last[key] = held;
-    }
-    // Ascending in the replay's numbering, which need not follow this build's.
-    std::sort(changes.keys.begin() + static_cast<std::ptrdiff_t>(first), changes.keys.end());
-    changes.counts.push_back(static_cast<std::uint16_t>(changes.keys.size() - first));
-}
 
 // One line per member that hands the game something: what came back is kept while a game runs.
 std::int32_t recordedReadClockMs() {
     const std::int32_t reading = recorder.inner.readClockMs();
     if (recorder.inGame) {
-        recorder.replay.readings.clock.push_back(reading);
+        collectClockReading(recorder.collector, reading);
     }
     return reading;
 }
@@ -59,9 +32,8 @@ std::int32_t recordedReadClockMs() {
 DrainedEvents recordedDrainEvents() {
     const DrainedEvents drained = recorder.inner.drainEvents();
     if (recorder.inGame) {
-        recorder.replay.readings.quits.push_back(drained.quitRequested);
-        recorder.replay.readings.focusLosses.push_back(drained.focusLost);
-        noteKeys(recorder.inner.heldKeys());
+        appendDrain(recorder.replay.readings,
+                    collectDrain(recorder.collector, drained, recorder.inner.heldKeys()));
     }
     return drained;
 }
@@ -83,7 +55,7 @@ void recordedGameBegins(GameMode mode) {
     replay.date = utcNow();
     replay.outcome.mode = mode;
     replay.sprites = currentSpriteDigests(recorder.setup.dataFolder);
-    recorder.lastKeys.fill(0);
+    recorder.collector = DrainCollector{};
     recorder.inGame = true;
     if (recorder.inner.gameBegins != nullptr) {
         recorder.inner.gameBegins(mode);
@@ -93,6 +65,7 @@ void recordedGameBegins(GameMode mode) {
 void recordedGameEnds(const GameOutcome& outcome) {
     Replay& replay = recorder.replay;
     recorder.inGame = false;
+    appendDrain(replay.readings, collectRest(recorder.collector));
     replay.outcome = outcome;
     const std::vector<std::int32_t>& clock = replay.readings.clock;
     replay.lengthMs = clock.empty() ? 0 : msBetween(clock.front(), clock.back());

@@ -1,5 +1,5 @@
 #include "replay/digest.h"
-#include "replay/key_numbering.h"
+#include "replay/drain_coding.h"
 #include "replay/replay.h"
 
 #include <SDL.h>
@@ -20,30 +20,12 @@ constexpr const char* magicLine = "sternregen replay";
 constexpr std::size_t maxReadings = 1000u * 60 * 60 * 24;
 constexpr std::size_t checkLineSize = 23; // "check " + 16 hex digits + "\n"
 
-void putVarint(std::string& out, std::uint32_t value) {
-    while (value >= 0x80) {
-        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
-        value >>= 7;
-    }
-    out.push_back(static_cast<char>(value));
-}
-
-std::uint32_t zigzag(std::int32_t value) {
-    return (static_cast<std::uint32_t>(value) << 1) ^ static_cast<std::uint32_t>(value >> 31);
-}
-
-std::int32_t unzigzag(std::uint32_t value) {
-    return static_cast<std::int32_t>((value >> 1) ^ (~(value & 1) + 1));
-}
-
 // Clock readings: each as its difference from the one before (the first from 0), wrapping.
 std::string encodeClock(const std::vector<std::int32_t>& clock) {
     std::string out;
-    std::uint32_t previous = 0;
+    DrainCoder coder;
     for (const std::int32_t reading : clock) {
-        const auto bits = static_cast<std::uint32_t>(reading);
-        putVarint(out, zigzag(static_cast<std::int32_t>(bits - previous)));
-        previous = bits;
+        putClockReading(coder, reading, out);
     }
     return out;
 }
@@ -65,27 +47,25 @@ std::string encodeFlags(const std::vector<std::uint8_t>& flags) {
     return out;
 }
 
-// Key tables: groups of (unchanged drains, changed keys k, the k keys), a group with k = 0
+// Key tables: groups of (unchanged drains, a drain's key changes), a group with no changes
 // ending the stream.
-std::string encodeKeys(const KeyChanges& changes) {
+std::string encodeKeys(const Readings& readings) {
     std::string out;
     std::uint32_t unchanged = 0;
-    std::size_t next = 0;
-    for (const std::uint16_t count : changes.counts) {
-        if (count == 0) {
+    ReadingsCursor cursor;
+    DrainReadings drain;
+    while (nextDrain(readings, cursor, drain)) {
+        if (drain.changedKeys.empty()) {
             ++unchanged;
             continue;
         }
         putVarint(out, unchanged);
-        putVarint(out, count);
-        for (std::uint16_t i = 0; i < count; ++i) {
-            putVarint(out, changes.keys[next++]);
-        }
+        putKeyChanges(drain.changedKeys, out);
         unchanged = 0;
     }
     if (unchanged > 0) {
         putVarint(out, unchanged);
-        putVarint(out, 0);
+        putKeyChanges({}, out);
     }
     return out;
 }
@@ -117,35 +97,16 @@ struct Cursor {
     }
 };
 
-bool varint(const char*& at, const char* end, std::uint32_t& value) {
-    value = 0;
-    for (int shift = 0; shift < 35; shift += 7) {
-        if (at == end) {
-            return false;
-        }
-        const auto byte = static_cast<unsigned char>(*at++);
-        if (shift == 28 && byte > 0x0F) {
-            return false;
-        }
-        value |= std::uint32_t{byte & 0x7Fu} << shift;
-        if ((byte & 0x80) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool decodeClock(const char* at, const char* end, std::size_t count,
                  std::vector<std::int32_t>& clock) {
-    std::uint32_t previous = 0;
+    DrainCoder coder;
     clock.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t coded = 0;
-        if (!varint(at, end, coded)) {
+        std::int32_t reading = 0;
+        if (!takeClockReading(coder, at, end, reading)) {
             return false;
         }
-        previous += static_cast<std::uint32_t>(unzigzag(coded));
-        clock.push_back(static_cast<std::int32_t>(previous));
+        clock.push_back(reading);
     }
     return at == end;
 }
@@ -155,7 +116,7 @@ bool decodeFlags(const char* at, const char* end, std::size_t count,
     std::uint8_t value = 0;
     while (at != end) {
         std::uint32_t run = 0;
-        if (!varint(at, end, run) || run > count - flags.size()) {
+        if (!takeVarint(at, end, run) || run > count - flags.size()) {
             return false;
         }
         flags.insert(flags.end(), run, value);
@@ -167,29 +128,20 @@ bool decodeFlags(const char* at, const char* end, std::size_t count,
 bool decodeKeys(const char* at, const char* end, std::size_t count, KeyChanges& changes) {
     while (changes.counts.size() < count) {
         std::uint32_t unchanged = 0;
-        std::uint32_t changed = 0;
-        if (!varint(at, end, unchanged) || !varint(at, end, changed) ||
-            unchanged > count - changes.counts.size() || changed > replayKeyCount ||
-            (unchanged == 0 && changed == 0)) {
+        std::vector<std::uint16_t> keys;
+        if (!takeVarint(at, end, unchanged) || unchanged > count - changes.counts.size() ||
+            !takeKeyChanges(at, end, keys) || (unchanged == 0 && keys.empty())) {
             return false;
         }
         changes.counts.insert(changes.counts.end(), unchanged, 0);
-        if (changed == 0) {
+        if (keys.empty()) {
             break;
         }
         if (changes.counts.size() == count) {
             return false;
         }
-        changes.counts.push_back(static_cast<std::uint16_t>(changed));
-        std::uint32_t previous = 0;
-        for (std::uint32_t i = 0; i < changed; ++i) {
-            std::uint32_t key = 0;
-            if (!varint(at, end, key) || key >= replayKeyCount || (i > 0 && key <= previous)) {
-                return false;
-            }
-            changes.keys.push_back(static_cast<std::uint16_t>(key));
-            previous = key;
-        }
+        changes.counts.push_back(static_cast<std::uint16_t>(keys.size()));
+        changes.keys.insert(changes.keys.end(), keys.begin(), keys.end());
     }
     return at == end && changes.counts.size() == count;
 }
@@ -272,7 +224,7 @@ std::string encodeReplay(const Replay& replay) {
     putStream(out, "clock", "delta", readings.clock.size(), encodeClock(readings.clock));
     putStream(out, "quits", "runs", readings.quits.size(), encodeFlags(readings.quits));
     putStream(out, "focus", "runs", readings.focusLosses.size(), encodeFlags(readings.focusLosses));
-    putStream(out, "keys", "changes", readings.keys.counts.size(), encodeKeys(readings.keys));
+    putStream(out, "keys", "changes", readings.keys.counts.size(), encodeKeys(readings));
     out += "check " + hexDigest(fnv1a64(out.data(), out.size())) + "\n";
     return out;
 }

@@ -1,6 +1,6 @@
 #include "replay/replayer.h"
 
-#include "replay/key_numbering.h"
+#include "replay/drain_coding.h"
 
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -19,9 +19,7 @@ struct Player {
     BindingLevel level;
     Replay replay;
     bool fast = false;
-    std::size_t clockAt = 0;
-    std::size_t drainAt = 0;
-    std::size_t keyAt = 0;
+    ReadingsCursor cursor;
     std::array<Uint8, SDLK_LAST> keys{};
     bool paced = false; // the first reading has set the two clocks against each other
     std::int32_t wallStartMs = 0;
@@ -52,12 +50,12 @@ void keepPace(std::int32_t reading) {
 }
 
 std::int32_t replayedReadClockMs() {
-    const std::vector<std::int32_t>& clock = player.replay.readings.clock;
-    if (player.clockAt >= clock.size()) {
+    std::int32_t reading = 0;
+    if (!nextClockReading(player.replay.readings, player.cursor, reading)) {
+        const std::vector<std::int32_t>& clock = player.replay.readings.clock;
         player.end.wentDifferently = true;
         return (clock.empty() ? 0 : clock.back()) + frameAfterTheLastMs;
     }
-    const std::int32_t reading = clock[player.clockAt++];
     if (waiting()) {
         keepPace(reading);
     }
@@ -73,23 +71,16 @@ DrainedEvents replayedDrainEvents() {
         player.stopped = true;
         player.end.endedEarly = true;
     }
-    const Readings& readings = player.replay.readings;
     DrainedEvents drained;
-    if (player.drainAt >= readings.quits.size()) {
+    DrainReadings unit;
+    if (!nextDrain(player.replay.readings, player.cursor, unit)) {
         player.end.wentDifferently = true;
         drained.quitRequested = true;
         return drained;
     }
-    const std::uint16_t changed = readings.keys.counts[player.drainAt];
-    for (std::uint16_t i = 0; i < changed; ++i) {
-        const int key = buildKeyOf(readings.keys.keys[player.keyAt++]);
-        if (key >= 0 && key < SDLK_LAST) {
-            player.keys[key] = player.keys[key] == 0 ? 1 : 0;
-        }
-    }
-    drained.quitRequested = readings.quits[player.drainAt] != 0 || player.stopped;
-    drained.focusLost = readings.focusLosses[player.drainAt] != 0;
-    ++player.drainAt;
+    applyKeyChanges(player.keys, unit.changedKeys);
+    drained.quitRequested = unit.quitRequested || player.stopped;
+    drained.focusLost = unit.focusLost;
     return drained;
 }
 
@@ -173,14 +164,14 @@ ReplayEnd stopReplay() {
         const Readings& readings = player.replay.readings;
         const GameOutcome& recorded = player.replay.outcome;
         end.wentDifferently =
-            end.wentDifferently || player.clockAt != readings.clock.size() ||
-            player.drainAt != readings.quits.size() || end.outcome.mode != recorded.mode ||
+            end.wentDifferently || player.cursor.clockAt != readings.clock.size() ||
+            player.cursor.drainAt != readings.quits.size() || end.outcome.mode != recorded.mode ||
             end.outcome.score1 != recorded.score1 || end.outcome.score2 != recorded.score2 ||
             end.outcome.winner != recorded.winner;
         if (end.wentDifferently) {
-            end.howItWent = "it took " + std::to_string(player.clockAt) + " of " +
+            end.howItWent = "it took " + std::to_string(player.cursor.clockAt) + " of " +
                             std::to_string(readings.clock.size()) + " clock readings and " +
-                            std::to_string(player.drainAt) + " of " +
+                            std::to_string(player.cursor.drainAt) + " of " +
                             std::to_string(readings.quits.size()) + " drains, and ended " +
                             outcomeText(end.outcome) + ", not " + outcomeText(recorded);
         }

@@ -80,22 +80,36 @@ void steadySleepUs(std::int64_t us) {
 }
 
 FrameCap frameCap = makeFrameCap(defaultMaxFps);
+PacingClock pacing{steadyNowUs, steadySleepUs};
+void (*afterFlip)() = nullptr;
 // Set while the cap is to follow the display, whose rate is known once a frame has been shown.
 int (*capRefreshHz)() = nullptr;
 
 void sdlFlipScreen(SDL_Surface* screen) {
     SDL_Flip(screen);
+    if (afterFlip != nullptr) {
+        afterFlip();
+    }
     if (capRefreshHz != nullptr) {
         frameCap = makeFrameCap(displayPacedFps(capRefreshHz()));
         capRefreshHz = nullptr;
     }
     scanPadsIfPlugged();
-    waitForNextFrame(frameCap, PacingClock{steadyNowUs, steadySleepUs});
+    waitForNextFrame(frameCap, pacing);
 }
 
-Platform binding{sdlReadClockMs, sdlDrainEvents,  sdlHeldKeys, sdlDelayMs,
-                 sdlFlipScreen,  playLoadedSound, nullptr,     nullptr,
-                 nullptr,        nullptr,         nullptr,     nullptr};
+Platform sdlMembers() {
+    Platform members{};
+    members.readClockMs = sdlReadClockMs;
+    members.drainEvents = sdlDrainEvents;
+    members.heldKeys = sdlHeldKeys;
+    members.delayMs = sdlDelayMs;
+    members.flipScreen = sdlFlipScreen;
+    members.playSound = playLoadedSound;
+    return members;
+}
+
+Platform binding = sdlMembers();
 
 } // namespace
 
@@ -106,6 +120,8 @@ const Platform& setUpSdlBinding(const SdlBindingParts& parts) {
     watchDisplay(parts.checkDisplay);
     frameCap = makeFrameCap(parts.maxFps);
     capRefreshHz = parts.maxFps == 0 ? parts.refreshHz : nullptr;
+    pacing = parts.pacing.nowUs != nullptr ? parts.pacing : PacingClock{steadyNowUs, steadySleepUs};
+    afterFlip = parts.afterFlip;
     binding.prepareDisplay = parts.prepareDisplay;
     binding.displayOpened = parts.displayOpened;
     setWindowPlacer(parts.placeWindow);

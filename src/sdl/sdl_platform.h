@@ -6,8 +6,8 @@
 
 // The SDL binding of the platform seam: SDL's event queue and held keys with the pads folded
 // in, a steady wall clock, sleeps that end the program on a signal, a flip held to the frame
-// cap, and the mixer's effects. The desktop installs it as it is; the page keeps its events,
-// keys and sound and brings its own clock, pauses and flip.
+// cap, and the mixer's effects. The desktop installs it as it is; the page brings its own
+// clock and pauses, and its wait for the display through the parts.
 
 // What a build brings to the binding beside SDL itself.
 struct SdlBindingParts {
@@ -18,6 +18,12 @@ struct SdlBindingParts {
     void (*displayOpened)() = nullptr;        // the record's displayOpened
     void (*placeWindow)(int width, int height) = nullptr; // after Alt+Enter to a window
     int maxFps = defaultMaxFps; // the flip's cap; 0: none, unless refreshHz
+    // The clock and the sleep the cap waits by; null: the binding's steady clock. The page's
+    // are the game's time, which stands still while the page is hidden.
+    PacingClock pacing{nullptr, nullptr};
+    // Right after SDL's flip, before the cap: the page waits there until the canvas is shown.
+    // Null: nothing.
+    void (*afterFlip)() = nullptr;
     // With maxFps 0: the display's refresh rate, read at the first flip, caps the flip (60
     // where it gives 0). Where the flip waits for the refresh that holds nothing back; where it
     // does not (SDL's software renderer reports a wait that it never makes), it keeps the game

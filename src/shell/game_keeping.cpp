@@ -4,8 +4,6 @@
 #include "replay/kept_games.h"
 #include "replay/recorder.h"
 
-#include <cstring>
-
 namespace {
 
 KeepingSetup keeping;
@@ -59,8 +57,4 @@ void endKeeping() {
     if (keepingOn) {
         stopRecording();
     }
-}
-
-bool keepSetting(const char* value) {
-    return value == nullptr || std::strcmp(value, "0") != 0;
 }

@@ -22,6 +22,3 @@ void startKeepingGames(const KeepingSetup& setup);
 // when no games are kept.
 void beginKeeping();
 void endKeeping();
-
-// STERNREGEN_KEEP: only 0 turns keeping off.
-bool keepSetting(const char* value);

@@ -2,15 +2,16 @@
 
 #include "draw/text.h"
 #include "platform/console.h"
+#include "policy/switch_setting.h"
 #include "replay/file_bytes.h"
 #include "replay/kept_games.h"
 #include "replay/replayer.h"
 #include "shell/play_game.h"
+#include "shell/sdl_entry.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -61,13 +62,21 @@ bool loadReplay(const std::string& what, const std::string& keptFolder, Replay& 
     return true;
 }
 
-int showReplay(const Replay& replay, bool fast) {
+namespace {
+
+// What runSdlProgram runs: the replay showReplay was given.
+const Replay* shownReplay = nullptr;
+bool shownFast = false;
+int replayStatus = 0;
+
+void showGivenReplay() {
+    const Replay& replay = *shownReplay;
+    const bool fast = shownFast;
     initText();
     openDisplayForTheFirstTime();
     const auto start = std::chrono::steady_clock::now();
     // A debug switch: each frame's positions and scores, to compare two runs of one game.
-    const char* traceSetting = std::getenv("STERNREGEN_REPLAY_TRACE");
-    const bool trace = traceSetting != nullptr && std::strcmp(traceSetting, "1") == 0;
+    const bool trace = onOnlyAtOne(std::getenv("STERNREGEN_REPLAY_TRACE"));
     startReplay(replay, fast, trace);
     // Watched as a game is played, the screen saver held off as for one.
     playGame(replay.outcome.mode);
@@ -82,7 +91,17 @@ int showReplay(const Replay& replay, bool fast) {
     if (end.wentDifferently) {
         writeStandardError(
             "sternregen: the replay went otherwise than it was recorded: " + end.howItWent + "\n");
-        return 1;
+        replayStatus = 1;
     }
-    return 0;
+}
+
+} // namespace
+
+int showReplay(const Replay& replay, bool fast) {
+    shownReplay = &replay;
+    shownFast = fast;
+    replayStatus = 0;
+    runSdlProgram(showGivenReplay);
+    shownReplay = nullptr;
+    return replayStatus;
 }

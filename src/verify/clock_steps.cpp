@@ -7,6 +7,7 @@ namespace {
 
 struct Measure {
     Platform inner{};
+    BindingLevel level;
     std::int32_t bound = 0;
     bool haveReading = false;
     std::int32_t lastReading = 0;
@@ -57,11 +58,11 @@ void startMeasuringSteps(std::int32_t longFrameBoundMs) {
     Platform binding = measure.inner;
     binding.readClockMs = measuredReadClockMs;
     binding.drainEvents = measuredDrainEvents;
-    installPlatform(binding);
+    measure.level = pushBinding(binding);
 }
 
 ClockSteps stopMeasuringSteps() {
-    installPlatform(measure.inner);
+    popBinding(measure.level);
     const ClockSteps steps = measure.steps;
     measure = Measure{};
     return steps;

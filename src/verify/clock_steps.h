@@ -12,10 +12,10 @@ struct ClockSteps {
     std::int64_t longFrameMs = 0; // the time they took together
 };
 
-// Wraps the installed binding and measures every clock reading it hands the game. A step in
+// Pushed over the installed binding, measures every clock reading it hands the game. A step in
 // play runs from one reading to the next after the first drain of the events (before it, the
 // game sets itself up), unless a drain came between them that read no clock: the game was
 // paused, and its clock stood still.
 void startMeasuringSteps(std::int32_t longFrameBoundMs);
-// Puts the wrapped binding back.
+// Pops it again.
 ClockSteps stopMeasuringSteps();

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr const char* usage =
     "Usage: sternregen-verify [--long-frame MS] FILE\n"
+    "FILE - reads the replay from standard input.\n"
     "Plays the replay FILE again with this build's rules, headless and as fast as it goes, and\n"
     "prints one line of JSON: its end, frames, stream digest and how its clock went. Steps of\n"
     "the clock in play longer than MS (50 unless given) are counted as long frames. The\n"
@@ -25,6 +27,16 @@ constexpr const char* usage =
     "reproduced itself, 1 when not, 2 for a wrong command line.\n";
 
 constexpr std::int32_t defaultLongFrameMs = 50;
+
+// Standard input may be a socket, which no path opens.
+bool readStandardInput(std::string& bytes) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        bytes.append(buffer, n);
+    }
+    return std::ferror(stdin) == 0;
+}
 
 bool wholeNumber(const char* text, std::int32_t& value) {
     char* end = nullptr;
@@ -53,7 +65,7 @@ int main(int argc, char* argv[]) {
         if (std::strcmp(argv[i], "--long-frame") == 0 && i + 1 < argc &&
             wholeNumber(argv[i + 1], longFrameMs)) {
             ++i;
-        } else if (path == nullptr && argv[i][0] != '-') {
+        } else if (path == nullptr && (argv[i][0] != '-' || std::strcmp(argv[i], "-") == 0)) {
             path = argv[i];
         } else {
             writeStandardError(usage);
@@ -75,7 +87,9 @@ int main(int argc, char* argv[]) {
     std::atexit(SDL_Quit);
     std::string bytes;
     Verdict verdict;
-    if (!readFileBytes(path, bytes)) {
+    const bool read =
+        std::strcmp(path, "-") == 0 ? readStandardInput(bytes) : readFileBytes(path, bytes);
+    if (!read) {
         verdict.refusal = "damaged";
         verdict.reason = "it cannot be read";
     } else {

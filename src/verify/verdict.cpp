@@ -92,8 +92,13 @@ Verdict verifyReplay(const std::string& bytes, const std::string& gameVersion,
     verdict.digest = streamsDigest(replay);
 
     const Platform outer = installedPlatform();
-    installPlatform(Platform{noClockMs, noEvents, noHeldKeys, noDelay, noFlip, nullptr, nullptr,
-                             nullptr, nullptr, nullptr, nullptr, nullptr});
+    Platform nothing{};
+    nothing.readClockMs = noClockMs;
+    nothing.drainEvents = noEvents;
+    nothing.heldKeys = noHeldKeys;
+    nothing.delayMs = noDelay;
+    nothing.flipScreen = noFlip;
+    installPlatform(nothing);
     openDisplay();
     startReplay(replay, true);
     startMeasuringSteps(longFrameBoundMs);

@@ -21,8 +21,9 @@ struct Verdict {
 
 // Reads the replay, checks it against this build's version and the sprites in data/, and
 // plays it through the replayer as fast as it goes, showing nothing and sounding nothing: the
-// installed binding's clock, events, keys, pauses, flip and sound are not used. SDL's video
-// must be up (its dummy driver serves: the blits decide the hit boxes, not the picture).
+// installed binding's clock, events, keys, pauses, flip and sound are not used: a binding of
+// its own is installed as the base for the run, so none may be pushed when it is called. SDL's
+// video must be up (its dummy driver serves: the blits decide the hit boxes, not the picture).
 Verdict verifyReplay(const std::string& bytes, const std::string& gameVersion,
                      std::int32_t longFrameBoundMs);
 

@@ -179,7 +179,9 @@ const entities = { '&quot;': '"', '&#39;': "'", '&lt;': '<', '&gt;': '>', '&amp;
 // The policy for a page: its inline scripts and the handlers in its attributes (onerror=)
 // allowed by their hashes, everything else only from the page's own origin. The program is
 // WebAssembly, which the browser compiles only with 'wasm-unsafe-eval'. A replay may be named
-// by any address (?replay=URL), so fetches may go anywhere; what they bring is data.
+// by any address (?replay=URL), so fetches may go anywhere; what they bring is data. Styles
+// may be inline: the touch controls write theirs, sized to the screen, into a style element,
+// and a style can run nothing.
 export function contentSecurityPolicy(html) {
   const scripts = [];
   for (const [, body] of html.matchAll(/<script>([\s\S]*?)<\/script>/g)) scripts.push(sourceHash(body));
@@ -191,7 +193,7 @@ export function contentSecurityPolicy(html) {
     "default-src 'self'",
     ['script-src', "'self'", "'wasm-unsafe-eval'", ...(handlers.length ? ["'unsafe-hashes'"] : []),
       ...scripts, ...handlers].join(' '),
-    "style-src 'self'",
+    "style-src 'self' 'unsafe-inline'",
     "img-src 'self' data: blob:",
     "media-src 'self' data: blob:",
     'connect-src *',

@@ -50,6 +50,28 @@ async function openPage(context, search = '') {
   return page;
 }
 
+// Not skipped: it needs no verifier.
+test('the page passes the policy its server sends, with touch controls too', async () => {
+  const server = await serveFolder(site, 0);
+  for (const hasTouch of [false, true]) {
+    const context = await session.browser.newContext({ hasTouch, viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      window.blocked = [];
+      document.addEventListener('securitypolicyviolation', (event) => {
+        window.blocked.push(`${event.violatedDirective} ${event.blockedURI}`);
+      });
+    });
+    const response = await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    assert.match(response.headers()['content-security-policy'], /object-src 'none'/);
+    await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 20000 });
+    if (hasTouch) await page.waitForSelector('.touch-pad');
+    assert.deepEqual(await page.evaluate(() => window.blocked), [], `touch: ${hasTouch}`);
+    await context.close();
+  }
+  server.close();
+});
+
 const message = (page) => page.locator('#board-message');
 
 // The canvas at its own size while no panel is open, so that screenshots read its pixels.

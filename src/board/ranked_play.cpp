@@ -15,8 +15,8 @@ std::optional<std::int32_t> seedFromBoard() {
     const SeedAnswer answer = askBoardForSeed(board);
     seedId = answer.id;
     if (!answer.ok) {
-        writeStandardError("sternregen: the board " + shownValue(board.c_str()) + " gave no seed (" +
-                           answer.reason + "); this game is not ranked\n");
+        writeStandardError("sternregen: the board " + shownValue(board.c_str()) +
+                           " gave no seed (" + answer.reason + "); this game is not ranked\n");
         return std::nullopt;
     }
     return answer.seed;

@@ -71,9 +71,16 @@ HttpAnswer httpExchange(const HttpRequest& request) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.body.size()));
-        const std::string type = "Content-Type: " + request.contentType;
-        // No "Expect: 100-continue": it would cost a round trip of waiting on every upload.
-        headers.reset(curl_slist_append(curl_slist_append(nullptr, type.c_str()), "Expect:"));
+        // No "Expect: 100-continue": it would cost a round trip of waiting on every upload. A
+        // body without a type goes without one (a bare "Content-Type:" drops curl's own).
+        headers.reset(curl_slist_append(nullptr, "Expect:"));
+        const std::string type =
+            "Content-Type:" + (request.contentType.empty() ? "" : " " + request.contentType);
+        curl_slist* withType = curl_slist_append(headers.get(), type.c_str());
+        if (!headers || withType == nullptr) {
+            answer.failure = "libcurl could not start";
+            return answer;
+        }
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     }
     const CURLcode result = curl_easy_perform(curl);
@@ -91,8 +98,5 @@ HttpAnswer httpExchange(const HttpRequest& request) {
     }
     answer.answered = true;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
-    const char* type = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
-    answer.contentType = type != nullptr ? type : "";
     return answer;
 }

@@ -18,7 +18,6 @@ struct HttpAnswer {
     bool answered = false; // a whole answer came within the time and the size
     long status = 0;       // its HTTP status
     std::string body;
-    std::string contentType;
     std::string failure; // otherwise why not, in a few words
 };
 

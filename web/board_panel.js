@@ -56,6 +56,8 @@
           body = null;
         }
         if (body === null || typeof body !== 'object' || Array.isArray(body)) {
+          // A server of the page alone, without the board beside it.
+          if (response.status === 404) throw new Error('Neben dieser Seite läuft keine Bestenliste.');
           throw new Error('Die Bestenliste antwortet nicht verständlich (' + response.status + ').');
         }
         return { status: response.status, body: body };

@@ -51,7 +51,7 @@ async function openPage(context, search = '') {
 }
 
 // Not skipped: it needs no verifier.
-test('the page passes the policy its server sends, with touch controls too', async () => {
+test('the page passes the policy its server sends, with touch controls too, and says where no board is', async () => {
   const server = await serveFolder(site, 0);
   for (const hasTouch of [false, true]) {
     const context = await session.browser.newContext({ hasTouch, viewport: { width: 1024, height: 768 } });
@@ -66,6 +66,10 @@ test('the page passes the policy its server sends, with touch controls too', asy
     assert.match(response.headers()['content-security-policy'], /object-src 'none'/);
     await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 20000 });
     if (hasTouch) await page.waitForSelector('.touch-pad');
+    // This server has no board beside the page, and the panel says so.
+    await page.getByRole('button', { name: 'Bestenliste' }).click();
+    await page.locator('#board .none').filter({ hasText: 'Neben dieser Seite läuft keine Bestenliste.' })
+      .waitFor();
     assert.deepEqual(await page.evaluate(() => window.blocked), [], `touch: ${hasTouch}`);
     await context.close();
   }

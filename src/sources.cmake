@@ -9,6 +9,7 @@ set(STERNREGEN_GAME_SOURCES
     policy/printable.cpp
     policy/utf8.cpp
     policy/render_path.cpp
+    policy/ship_keys.cpp
     policy/switch_setting.cpp
     policy/toggle_keys.cpp
     policy/video_driver_accepted.cpp

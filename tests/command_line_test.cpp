@@ -127,7 +127,7 @@ TEST(ParseCommandLine, TakesABoardOnlyWithWhatItNeeds) {
 }
 
 TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
-    const std::string usage = usageText;
+    const std::string usage = usageText();
     for (const char* word : {"--window",
                              "--fullscreen",
                              "--help",
@@ -167,14 +167,14 @@ TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
 // help2man reads the first line as the usage and the last ones for bug reports and the home
 // page; terminals and man pages want every line below 80 columns.
 TEST(UsageText, HasTheGnuFormWithLinesBelow80Columns) {
-    for (const char* text : {usageText, versionNotice}) {
+    for (const char* text : {usageText(), versionNotice}) {
         std::istringstream lines(text);
         std::string line;
         while (std::getline(lines, line)) {
             EXPECT_LT(line.size(), 80u) << line;
         }
     }
-    const std::string usage = usageText;
+    const std::string usage = usageText();
     EXPECT_EQ(usage.rfind("Usage: sternregen [OPTION]...\n", 0), 0u);
     EXPECT_NE(usage.find("\nReport bugs to: <https://"), std::string::npos);
     EXPECT_NE(usage.find("\nsternregen home page: <https://"), std::string::npos);

@@ -53,9 +53,9 @@ class MoveShip : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(MoveShip, EndsWhereTheBoundsLetTheHeldKeysTakeIt) {
     const MoveCase& c = GetParam();
     Ship ship = shipAt(c.x, c.y, c.width, c.height);
-    const auto keys = heldKeys(c.held, arrowKeys);
+    const auto keys = heldKeys(c.held, ship1Keys);
     for (int frame = 0; frame < c.frames; ++frame) {
-        moveShip(ship, keys.data(), arrowKeys);
+        moveShip(ship, keys.data(), ship1Keys);
     }
     EXPECT_EQ(ship.x, c.expectedX);
     EXPECT_EQ(ship.y, c.expectedY);
@@ -88,20 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MoveShip, EachShipIsBoundedByItsOwnSpriteAndSteeredByItsOwnKeys) {
     Ship ship1 = shipAt(430, 500, 64, 64);
     Ship ship2 = shipAt(630, 500, 100, 90);
-    auto keys = heldKeys("RD", arrowKeys);
-    keys[wsdaKeys.right] = 1;
-    keys[wsdaKeys.down] = 1;
+    auto keys = heldKeys("RD", ship1Keys);
+    keys[ship2Keys.right] = 1;
+    keys[ship2Keys.down] = 1;
     for (int frame = 0; frame < 100; ++frame) {
-        moveShip(ship1, keys.data(), arrowKeys);
-        moveShip(ship2, keys.data(), wsdaKeys);
+        moveShip(ship1, keys.data(), ship1Keys);
+        moveShip(ship2, keys.data(), ship2Keys);
     }
     EXPECT_EQ(ship1.x, 950);
     EXPECT_EQ(ship1.y, 690);
     EXPECT_EQ(ship2.x, 910);
     EXPECT_EQ(ship2.y, 660);
 
-    const auto arrowsOnly = heldKeys("UL", arrowKeys);
-    moveShip(ship2, arrowsOnly.data(), wsdaKeys);
+    const auto arrowsOnly = heldKeys("UL", ship1Keys);
+    moveShip(ship2, arrowsOnly.data(), ship2Keys);
     EXPECT_EQ(ship2.x, 910);
     EXPECT_EQ(ship2.y, 660);
 }

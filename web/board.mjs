@@ -211,7 +211,6 @@ export async function createBoard(options = {}) {
   const now = options.now ?? Date.now;
   const prefix = options.prefix ?? '/board';
   const log = options.log ?? console.error;
-  const store = await openStore({ stateFolder: options.stateFolder, postgres: options.postgres });
   const verifier = new Verifier({
     program: options.verifier,
     assets: options.assets ?? root,
@@ -221,6 +220,7 @@ export async function createBoard(options = {}) {
     cpuSeconds: options.cpuSeconds,
     log,
   });
+  const store = await openStore({ stateFolder: options.stateFolder, postgres: options.postgres });
   const chooseSeed = options.chooseSeed ?? (() => randomInt(1, maxSeed + 1));
   const limits = new RateLimits({ ...defaultRates, ...options.rates }, now);
 
@@ -407,9 +407,19 @@ export function boardOptions(options) {
   };
 }
 
+// The board of a command line, or the reason there is none, on standard error, and status 1.
+export async function boardOfCommandLine(argv) {
+  try {
+    const options = boardOptions(parseBoardArguments(argv));
+    return { options, board: await createBoard(options) };
+  } catch (error) {
+    console.error(`sternregen board: ${error.message}`);
+    process.exit(1);
+  }
+}
+
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const options = boardOptions(parseBoardArguments(process.argv.slice(2)));
-  const board = await createBoard(options);
+  const { options, board } = await boardOfCommandLine(process.argv.slice(2));
   const server = createServer((request, response) => {
     const { pathname } = new URL(request.url, 'http://board');
     if (pathname === board.prefix || pathname.startsWith(`${board.prefix}/`)) {

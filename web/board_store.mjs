@@ -171,8 +171,12 @@ async function openPostgres(connectionString) {
     await client.query('SELECT pg_advisory_lock(7401)');
     for (const statement of schema(dialects.postgres)) await client.query(statement);
     await client.query('SELECT pg_advisory_unlock(7401)');
-  } finally {
     client.release();
+  } catch (error) {
+    // Closed rather than given back: the lock goes with the connection.
+    client.release(error);
+    await pool.end();
+    throw error;
   }
   // The statements are written with ?, as SQLite takes them; PostgreSQL numbers its own.
   const numbered = new Map();

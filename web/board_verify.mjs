@@ -33,8 +33,13 @@ export class Verifier {
     this.longFrameMs = longFrameMs;
     this.running = 0;
     this.queue = [];
-    this.version = execFileSync(program, ['--version'], { encoding: 'utf8' })
-      .trim().replace(/^sternregen-verify /, '');
+    try {
+      this.version = execFileSync(program, ['--version'], { encoding: 'utf8' })
+        .trim().replace(/^sternregen-verify /, '');
+    } catch (error) {
+      throw new Error(`can't run the verifier ${program} (${error.message.split('\n')[0]}); ` +
+        'build it with: cmake --build build/board --target sternregen-verify');
+    }
     this.isolation = networkless();
     if (!this.isolation) {
       log('board: no network namespace can be made here; the verifier runs with the network');

@@ -14,6 +14,7 @@
 int main(int argc, char* argv[]) {
     installPlatform(browserPlatform(pageReplayFast()));
     openSound(onUnlessZero(std::getenv("STERNREGEN_SOUND")));
+    listKeptGames();
     int status = 0;
     if (!showPageReplay(status)) {
         // The keeper, pushed for each game, sits above the ranked binding and keeps the ranked

@@ -1,9 +1,10 @@
 // The page around the program: it loads the program and shows how far the download is, says
 // on the page why the program could not start or had to stop (the console keeps the details),
-// offers a new start after the end or a failure, smooths the picture shown below 1:1, keeps the
-// line of keys in step with what is on screen, switches full screen, keeps the screen awake
-// while the program runs, and has the page's files kept for a visit offline (sw.js). The
-// states are on the body as data-state: loading, running, ended, failed.
+// offers a new start after the end or a failure (after a replay, the way back to the game),
+// smooths the picture shown below 1:1, keeps the line of keys in step with what is on screen,
+// switches full screen, keeps the screen awake while the program runs, and has the page's files
+// kept for a visit offline (sw.js). The states are on the body as data-state: loading, running,
+// ended, failed.
 (function () {
   var body = document.body;
   var canvas = document.getElementById('screen');
@@ -13,10 +14,16 @@
   var progress = document.getElementById('notice-progress');
   var reason = document.getElementById('notice-reason');
   var restart = document.getElementById('restart');
+  var backToGame = document.getElementById('back-to-game');
+  // A replay the address names (replays.js): its end and its failures lead back to the game.
+  var showsReplay = !!new URLSearchParams(location.search).get('replay');
   var fullScreen = document.getElementById('fullscreen');
 
-  // What the program wrote to standard output, and how much of it came before its first frame.
+  // What the program wrote to standard output, and how much of it came before its first frame;
+  // the last lines it wrote to standard error.
   var output = [];
+  var errors = [];
+  var errorsKept = 50;
   var linesBeforeFirstFrame = null;
 
   // The picture is smooth where it is shown smaller than 1:1.
@@ -27,13 +34,17 @@
 
   function setState(state, message, details) {
     body.dataset.state = state;
-    keyText.textContent = pageKeys.lineFor(state);
+    keyText.textContent = pageKeys.lineFor(state, showsReplay);
     notice.hidden = message === undefined;
     title.textContent = message || '';
     reason.textContent = details || '';
     reason.hidden = !details;
     progress.hidden = state !== 'loading';
-    restart.hidden = state !== 'ended' && state !== 'failed';
+    // After a replay: back to the game, and once more where it played to its end; the same
+    // address would only fail again.
+    restart.hidden = showsReplay ? state !== 'ended' : state !== 'ended' && state !== 'failed';
+    restart.textContent = showsReplay ? 'Noch einmal ansehen' : 'Neu starten';
+    backToGame.hidden = !showsReplay || (state !== 'ended' && state !== 'failed');
     keepAwake(state === 'running');
     if (state === 'ended') watchPadsForRestart();
   }
@@ -42,18 +53,40 @@
     if (body.dataset.state === 'failed') return;
     console.error('sternregen: ' + message + (details ? ' (' + details + ')' : ''));
     setState('failed', message, details);
+    if (showsReplay) backToGame.focus();
   }
 
   function startAgain() {
-    location.reload();
+    if (showsReplay) goToGame(); else location.reload();
   }
+
+  // The page without the replay and its switches.
+  function goToGame() {
+    var next = new URLSearchParams(location.search);
+    ['replay', 'fast', 'trace'].forEach(function (name) { next.delete(name); });
+    var search = next.toString();
+    location.href = location.pathname + (search ? '?' + search : '');
+  }
+
+  var replayRefused = 'Die Wiederholung lässt sich nicht abspielen.';
 
   function programEnded(status) {
     body.dataset.exitStatus = status;
     canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+    if (status === 0 && showsReplay) {
+      setState('ended', 'Die Wiederholung ist zu Ende. Zurück zum Spiel mit der Schaltfläche, mit Enter, 1, 2 oder 3 oder am Pad mit A oder Start.');
+      backToGame.focus();
+      return;
+    }
     if (status === 0) {
       setState('ended', 'Das Spiel ist beendet. Neu starten mit der Schaltfläche, mit Enter, 1, 2 oder 3 oder am Pad mit A oder Start.');
       restart.focus();
+      return;
+    }
+    // The program's own reason, on the console; the page says it in the player's words.
+    var refusal = showsReplay && Module.replays.refusal(errors);
+    if (refusal) {
+      fail(replayRefused, refusal);
       return;
     }
     // The program's own message of a fatal failure, without the credits before it.
@@ -129,13 +162,15 @@
   }
   document.addEventListener('visibilitychange', function () { keepAwake(wantAwake); });
 
-  restart.addEventListener('click', startAgain);
+  restart.addEventListener('click', function () { location.reload(); });
+  backToGame.addEventListener('click', goToGame);
   document.addEventListener('keydown', function (event) {
     if (event.repeat) return;
     if (pageKeys.switchesFullScreen(event) && fullScreen.hidden === false) {
       event.preventDefault();
       switchFullScreen();
-    } else if (body.dataset.state === 'ended' && pageKeys.startsAgain(event)) {
+    } else if ((body.dataset.state === 'ended' || (body.dataset.state === 'failed' && showsReplay)) &&
+        pageKeys.startsAgain(event)) {
       event.preventDefault();
       startAgain();
     }
@@ -160,7 +195,11 @@
       output.push(text);
       console.log(text);
     },
-    printErr: function (text) { console.error(text); },
+    printErr: function (text) {
+      errors.push(text);
+      if (errors.length > errorsKept) errors.shift();
+      console.error(text);
+    },
     onFrameShown: function () {
       Module.onFrameShown = null;
       linesBeforeFirstFrame = output.length;
@@ -168,6 +207,8 @@
       keepFilesForOffline();
     },
     onAbort: function (what) { stopped(String(what)); },
+    // replays.js could not bring the replay the address names: the program never starts.
+    replayRefused: function (reason) { fail(replayRefused, reason); },
     onExit: programEnded,
   });
 

@@ -17,10 +17,14 @@ var pageKeys = {
       'Spieler 2: W, A, S, D, Pad 2 · P: Pause · Esc (Pad: Start): Menü',
     ended: 'Neu starten: Enter, 1, 2 oder 3, am Pad A oder Start',
     failed: 'Neu laden: die Schaltfläche oder F5',
+    replayEnded: 'Zum Spiel: Enter, 1, 2 oder 3, am Pad A oder Start',
+    replayFailed: 'Zum Spiel: die Schaltfläche, Enter, 1, 2 oder 3',
   },
   // Where touch_controls.js shows its controls, index.html's words on them follow the loading
-  // and running lines (page.css).
-  lineFor: function (state) {
+  // and running lines (page.css). After a replay the keys lead back to the game.
+  lineFor: function (state, replay) {
+    if (replay && state === 'ended') return pageKeys.lines.replayEnded;
+    if (replay && state === 'failed') return pageKeys.lines.replayFailed;
     return pageKeys.lines[state === 'loading' ? 'running' : state];
   },
 

@@ -264,8 +264,8 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const [folder, port = '8000'] = boardAt < 0 ? argv : argv.slice(0, boardAt);
   const routes = {};
   if (boardAt >= 0) {
-    const { boardOptions, createBoard, parseBoardArguments } = await import('./board.mjs');
-    const board = await createBoard(boardOptions(parseBoardArguments(argv.slice(boardAt + 1))));
+    const { boardOfCommandLine } = await import('./board.mjs');
+    const { board } = await boardOfCommandLine(argv.slice(boardAt + 1));
     routes[board.prefix] = board.handle;
   }
   const server = await serveFolder(folder, Number(port), { routes });

@@ -8,12 +8,16 @@
   // index.html tells a touch screen.
   if (!document.documentElement.classList.contains('touch')) return;
 
-  var keys = {
-    ArrowUp: 38, ArrowDown: 40, ArrowRight: 39, ArrowLeft: 37,
-    w: 87, s: 83, d: 68, a: 65,
-    1: 49, 2: 50, 3: 51, Escape: 27,
-  };
-  var codes = { w: 'KeyW', s: 'KeyS', d: 'KeyD', a: 'KeyA', 1: 'Digit1', 2: 'Digit2', 3: 'Digit3' };
+  // The legacy key numbers and the codes by key: the menu's keys and Escape, and the ships'
+  // keys from the game's map (shipKeys, written before this script at build time).
+  var keys = { 1: 49, 2: 50, 3: 51, Escape: 27 };
+  var codes = { 1: 'Digit1', 2: 'Digit2', 3: 'Digit3' };
+  shipKeys.forEach(function (ship) {
+    ['up', 'down', 'right', 'left'].forEach(function (direction) {
+      keys[ship[direction].key] = ship[direction].keyCode;
+      codes[ship[direction].key] = ship[direction].code;
+    });
+  });
 
   // How many fingers hold each key.
   var holders = {};
@@ -170,10 +174,10 @@
     layer.id = 'touch';
     // Player 1's pad on the left, where ship 1 starts (and the single-player ship, which the
     // same keys steer); player 2's on the right.
-    [
-      { side: 'left', player: '1', up: 'ArrowUp', down: 'ArrowDown', right: 'ArrowRight', left: 'ArrowLeft' },
-      { side: 'right', player: '2', up: 'w', down: 's', right: 'd', left: 'a' },
-    ].forEach(function (pad) {
+    [{ side: 'left', player: '1' }, { side: 'right', player: '2' }].forEach(function (pad, ship) {
+      ['up', 'down', 'right', 'left'].forEach(function (direction) {
+        pad[direction] = shipKeys[ship][direction].key;
+      });
       pad.element = control('touch-pad touch-' + pad.side);
       pad.element.dataset.player = pad.player;
       pad.element.setAttribute('aria-label', 'Spieler ' + pad.player + ': Richtungen');

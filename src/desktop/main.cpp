@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
     }
     switch (commandLine.action) {
     case CommandLine::Action::printHelp:
-        return writeInformation(usageText);
+        return writeInformation(usageText());
     case CommandLine::Action::printVersion:
         return writeInformation(
             (std::string("sternregen " STERNREGEN_VERSION "\n") + versionNotice).c_str());

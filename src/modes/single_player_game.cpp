@@ -90,7 +90,7 @@ void playSinglePlayerFrame(SinglePlayerGameState& game) {
         return;
     }
 
-    moveShip(game.ship, keys, arrowKeys);
+    moveShip(game.ship, keys, ship1Keys);
 
     // One clock reading drives every timer and the grace test of the frame.
     const std::int32_t frameMs = game.clock.elapsedMs(readClockMs());

@@ -164,8 +164,8 @@ void playTwoPlayerFrame(TwoPlayerGameState& game) {
         flipScreen(game.screen);
         return;
     }
-    moveShip(game.ship1, keys, arrowKeys);
-    moveShip(game.ship2, keys, wsdaKeys);
+    moveShip(game.ship1, keys, ship1Keys);
+    moveShip(game.ship2, keys, ship2Keys);
 
     // One reading of the clock serves the whole frame.
     game.frameMs = game.clock.elapsedMs(readClockMs());

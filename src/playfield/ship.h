@@ -2,6 +2,7 @@
 
 #include "draw/sprite.h"
 #include "playfield/asteroid_field.h"
+#include "policy/ship_keys.h"
 
 #include <SDL.h>
 
@@ -13,20 +14,10 @@ struct Ship {
     Sprite sprite;
 };
 
-struct ShipKeys {
-    SDLKey up;
-    SDLKey down;
-    SDLKey right;
-    SDLKey left;
-};
-
 struct ShipStart {
     std::int32_t x;
     std::int32_t y;
 };
-
-constexpr ShipKeys arrowKeys{SDLK_UP, SDLK_DOWN, SDLK_RIGHT, SDLK_LEFT};
-constexpr ShipKeys wsdaKeys{SDLK_w, SDLK_s, SDLK_d, SDLK_a};
 
 constexpr ShipStart singlePlayerShipStart{530, 700};
 constexpr ShipStart twoPlayerShip1Start{430, 700};

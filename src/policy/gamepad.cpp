@@ -1,17 +1,12 @@
 #include "policy/gamepad.h"
 
+#include "policy/ship_keys.h"
+
 #include <algorithm>
 
 namespace {
 
-struct SteeredKeys {
-    SDLKey up, down, right, left;
-};
-
-constexpr SteeredKeys ship1Keys{SDLK_UP, SDLK_DOWN, SDLK_RIGHT, SDLK_LEFT};
-constexpr SteeredKeys ship2Keys{SDLK_w, SDLK_s, SDLK_d, SDLK_a};
-
-void holdDirections(const PadState& pad, const SteeredKeys& keys, Uint8* table) {
+void holdDirections(const PadState& pad, const ShipKeys& keys, Uint8* table) {
     if (pad.up || pad.stickY < -stickDeadZone) {
         table[keys.up] = 1;
     }

@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include "policy/player_name.h"
+#include "policy/ship_keys.h"
 
 #include <cstring>
 #include <string>
@@ -98,9 +99,16 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
     return result;
 }
 
+namespace {
+
+// A line of the help's keys: the keys' names, then what they do from the 17th column.
+std::string keysLine(const std::string& keys, const char* what) {
+    return "  " + keys + std::string(keys.size() < 14 ? 14 - keys.size() : 1, ' ') + what + "\n";
+}
+
 // In the form of GNU's programs, which help2man turns into a man page: every line shorter than
 // 80 columns.
-const char* const usageText =
+const std::string usage =
     "Usage: sternregen [OPTION]...\n"
     "Dodge falling asteroids alone or with two players at one keyboard.\n"
     "\n"
@@ -131,9 +139,9 @@ const char* const usageText =
     "Other arguments are named on standard error and ignored.\n"
     "\n"
     "Keys:\n"
-    "  1, 2, 3       in the menu: one player, two players, end the program\n"
-    "  arrow keys    steer the ship alone, or ship 1 of two\n"
-    "  W S D A       steer ship 2 up, down, right and left\n"
+    "  1, 2, 3       in the menu: one player, two players, end the program\n" +
+    keysLine(shipKeysName(ship1Keys), "steer the ship alone, or ship 1 of two") +
+    keysLine(shipKeysName(ship2Keys), "steer ship 2 up, down, right and left") +
     "  Escape        leave a running game; the menu comes back after 3 seconds\n"
     "  P             pause a running game and resume it (a lost focus pauses it too)\n"
     "  Alt+Enter     switch between a window and the whole screen\n"
@@ -166,6 +174,12 @@ const char* const usageText =
     "\n"
     "Report bugs to: <https://github.com/sternregen/sternregen/issues>\n"
     "sternregen home page: <https://github.com/sternregen/sternregen>\n";
+
+} // namespace
+
+const char* usageText() {
+    return usage.c_str();
+}
 
 const char* const versionNotice =
     "Copyright (C) 2026 sternregen developers\n"

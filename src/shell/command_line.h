@@ -24,7 +24,7 @@ CommandLine parseCommandLine(int argc, const char* const argv[]);
 
 // What --help and -h print: the options, the keys and the environment variables, in one place so
 // that each new one adds its line here.
-extern const char* const usageText;
+const char* usageText();
 
 // What --version and -V print after the line with the name and version: copyright and licence.
 extern const char* const versionNotice;

@@ -19,12 +19,11 @@ namespace {
 
 constexpr const char* usage =
     "Usage: sternregen-verify [--long-frame MS] FILE\n"
-    "FILE - reads the replay from standard input.\n"
-    "Plays the replay FILE again with this build's rules, headless and as fast as it goes, and\n"
-    "prints one line of JSON: its end, frames, stream digest and how its clock went. Steps of\n"
-    "the clock in play longer than MS (50 unless given) are counted as long frames. The\n"
-    "sprites are those under data/ in the working directory. Status 0 when the replay\n"
-    "reproduced itself, 1 when not, 2 for a wrong command line.\n";
+    "Plays the replay FILE (- for standard input) again with this build's rules, headless\n"
+    "and as fast as it goes, and prints one line of JSON: its end, frames, stream digest and\n"
+    "how its clock went. Steps of the clock in play longer than MS (50 unless given) are\n"
+    "counted as long frames. The sprites are those under data/ in the working directory.\n"
+    "Status 0 when the replay reproduced itself, 1 when not, 2 for a wrong command line.\n";
 
 constexpr std::int32_t defaultLongFrameMs = 50;
 

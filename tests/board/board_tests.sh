@@ -16,7 +16,7 @@ skip() {
 command -v node >/dev/null || skip "node is not installed"
 [ -d "$root/web/node_modules/better-sqlite3" ] && [ -d "$root/web/node_modules/pg" ] ||
     skip "the board's npm packages are not installed (npm ci in web/)"
-files=("$root/web/board_tests/board.test.mjs" "$root/web/board_tests/verify.test.mjs")
+files=("$root"/web/board_tests/*.test.mjs)
 if [ "$store" = postgres ]; then
     # Debian keeps PostgreSQL's programs out of PATH, under its major version.
     initdb=$(command -v initdb || ls /usr/lib/postgresql/*/bin/initdb 2>/dev/null | sort -V | tail -n 1)

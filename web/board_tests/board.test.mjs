@@ -4,9 +4,12 @@
 // knows is refused with its reason.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 import {
-  clockStreamAt, playedGame, startBoard, startPostgres, withCheck, withHeaderLine,
+  clockStreamAt, playedGame, scratchFolder, startBoard, startPostgres, verifier, withCheck,
+  withHeaderLine,
 } from './support.mjs';
 
 const onPostgres = process.env.BOARD_STORE === 'postgres';
@@ -110,7 +113,7 @@ describe(`the board on ${onPostgres ? 'PostgreSQL' : 'SQLite'}`, () => {
       () => withHeaderLine(game, 'format', () => 'format 2'), {}, 422, 'unsupported-format'],
     ['another version of the game',
       () => withHeaderLine(game, 'game', () => 'game 0.9.0 desktop'), {}, 422, 'other-version'],
-    ['a match', () => withHeaderLine(game, 'mode', () => 'mode match'), {}, 422, 'not-single'],
+    ['a match', () => readFileSync('tests/fixtures/match.replay'), {}, 422, 'not-single'],
     ['a seed the board never issued', () => game, { seed: 'ab'.repeat(16) }, 403, 'unknown-seed'],
     ['a game that arrives later than its length allows', () => game,
       { afterMs: lengthOf(game) + 61000 }, 422, 'too-late'],
@@ -203,11 +206,32 @@ describe('a flood from one address', () => {
       await board.stop();
     }
   });
+
+  test('behind a proxy it trusts, each address of X-Forwarded-For has its own limit', async () => {
+    const board = await startBoard(postgres, {
+      trustProxy: true, rates: { reads: { burst: 1, perMinute: 1 } },
+    });
+    try {
+      const read = (from) => fetch(`${board.url}/top`, {
+        headers: { 'X-Forwarded-For': `203.0.113.9, ${from}` },
+      }).then((response) => response.status);
+      assert.deepEqual([await read('192.0.2.1'), await read('192.0.2.1'), await read('192.0.2.2')],
+        [200, 429, 200]);
+    } finally {
+      await board.stop();
+    }
+  });
 });
 
 describe('a full queue', () => {
   test('turns a game away with 429, leaving its seed unspent', async () => {
-    const board = await startBoard(postgres, { workers: 1, waiting: 0 });
+    // The real verifier, a second late: the first game is still being verified when the
+    // second comes, however busy the machine.
+    const folder = scratchFolder('late');
+    const late = join(folder, 'late-verifier');
+    writeFileSync(late, `#!/bin/sh\n[ "$1" = --version ] || sleep 1\nexec '${verifier}' "$@"\n`,
+      { mode: 0o755 });
+    const board = await startBoard(postgres, { workers: 1, waiting: 0, verifier: late });
     try {
       const bytes = playedGame(5000, 30);
       const seeds = [await board.seed(), await board.seed()];
@@ -224,6 +248,7 @@ describe('a full queue', () => {
       assert.equal(again.body.error, 'duplicate');
     } finally {
       await board.stop();
+      rmSync(folder, { recursive: true, force: true });
     }
   });
 });

@@ -1,14 +1,17 @@
-// The page's server: the encoding it picks, bodies that decode to the file, and revisits
-// answered with 304 until the file changes.
+// The page's server: the encoding it picks, bodies that decode to the file, revisits answered
+// with 304 until the file changes, other methods refused, a large file that holds up no one,
+// and handlers mounted beside the files.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtemp, rm, utimes, writeFile } from 'node:fs/promises';
-import { get } from 'node:http';
+import { get, request as httpRequest } from 'node:http';
+import { randomBytes } from 'node:crypto';
+import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { brotliDecompressSync, gunzipSync } from 'node:zlib';
+import { brotliDecompressSync, createBrotliDecompress, gunzipSync } from 'node:zlib';
 
-import { chooseEncoding, serveFolder } from '../serve.mjs';
+import { chooseEncoding, keptFileLimit, serveFolder } from '../serve.mjs';
 
 let folder;
 let server;
@@ -24,19 +27,20 @@ before(async () => {
 
 after(async () => {
   server?.close();
+  server?.closeAllConnections();
   await rm(folder, { recursive: true, force: true });
 });
 
 // A raw request, so that nothing decodes the body or keeps a cache.
-function request(path, headers = {}) {
+function request(path, headers = {}, method = 'GET', base = address) {
   return new Promise((resolve, reject) => {
-    get(`${address}${path}`, { headers }, (response) => {
+    httpRequest(`${base}${path}`, { headers, method }, (response) => {
       const chunks = [];
       response.on('data', (chunk) => chunks.push(chunk));
       response.on('end', () => resolve({
         status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks),
       }));
-    }).on('error', reject);
+    }).on('error', reject).end();
   });
 }
 
@@ -101,4 +105,95 @@ test('a malformed or escaping address is a 400, and the server goes on serving',
   assert.equal((await request('/%2e%2e/page.js')).status, 200);
   assert.equal((await request('/../../../../etc/passwd')).status, 404);
   assert.equal((await request('/.%2e/.%2E/.%2e/etc/passwd')).status, 404);
+});
+
+test('only GET and HEAD reach the files; If-None-Match: * stands for any version', async () => {
+  for (const method of ['POST', 'PUT', 'DELETE', 'PATCH', 'OPTIONS']) {
+    const refused = await request('/page.js', {}, method);
+    assert.equal(refused.status, 405, method);
+    assert.equal(refused.headers.allow, 'GET, HEAD');
+    assert.equal(refused.body.length, 0, method);
+  }
+  const head = await request('/page.js', { 'Accept-Encoding': 'gzip' }, 'HEAD');
+  assert.equal(head.status, 200);
+  assert.equal(head.body.length, 0);
+  assert.equal((await request('/page.js', { 'If-None-Match': '*' })).status, 304);
+  assert.equal((await request('/missing.js', { 'If-None-Match': '*' })).status, 404);
+});
+
+test('a small file comes at once while a client holds a large one half taken', async () => {
+  const size = 50 << 20;
+  assert.ok(size > keptFileLimit);
+  const big = randomBytes(size);
+  await writeFile(join(folder, 'big.data'), big);
+  await writeFile(join(folder, 'small.js'), text);
+  // A client that asks for the large file, compressed, and then stops reading it.
+  const inflate = createBrotliDecompress();
+  const held = await new Promise((resolve, reject) => {
+    get(`${address}/big.data`, { headers: { 'Accept-Encoding': 'br' } }, (response) => {
+      response.once('data', (chunk) => {
+        response.pause();
+        inflate.write(chunk);
+        resolve(response);
+      });
+    }).on('error', reject);
+  });
+  assert.equal(held.headers['content-encoding'], 'br');
+  const times = [];
+  for (let i = 0; i < 10; i++) {
+    const start = performance.now();
+    const small = await request('/small.js', { 'Accept-Encoding': 'br' });
+    times.push(performance.now() - start);
+    assert.equal(brotliDecompressSync(small.body).toString(), text);
+  }
+  times.sort((a, b) => a - b);
+  assert.ok(times[5] < 50, `the small file took ${times.map(Math.round)} ms`);
+  // The large one then comes whole.
+  const decoded = [];
+  await new Promise((resolve, reject) => {
+    inflate.on('data', (chunk) => decoded.push(chunk)).on('end', resolve).on('error', reject);
+    held.pipe(inflate);
+    held.resume();
+  });
+  assert.ok(Buffer.concat(decoded).equals(big), 'the large file came otherwise');
+  const identity = await request('/big.data', {}, 'HEAD');
+  assert.equal(Number(identity.headers['content-length']), size);
+  await rm(join(folder, 'big.data'));
+});
+
+test('a mounted route takes its path and what is below it; an upgrade goes to its own', async () => {
+  const seen = [];
+  const mounted = await serveFolder(folder, 0, {
+    routes: {
+      '/board': (incoming, response) => {
+        seen.push(`${incoming.method} ${incoming.url}`);
+        response.writeHead(201).end('board');
+      },
+    },
+    upgrades: {
+      '/relay': (incoming, socket) => {
+        socket.end('HTTP/1.1 101 Switching Protocols\r\nUpgrade: test\r\nConnection: Upgrade\r\n\r\n');
+      },
+    },
+  });
+  const base = `http://127.0.0.1:${mounted.address().port}`;
+  try {
+    assert.equal((await request('/board', {}, 'POST', base)).status, 201);
+    assert.equal((await request('/board/top?n=20', {}, 'GET', base)).status, 201);
+    assert.equal((await request('/boardgame', {}, 'GET', base)).status, 404);
+    assert.equal((await request('/page.js', {}, 'GET', base)).status, 200);
+    assert.deepEqual(seen, ['POST /board', 'GET /board/top?n=20']);
+    const upgrade = (path) => new Promise((resolve, reject) => {
+      const socket = connect(mounted.address().port, '127.0.0.1', () => {
+        socket.write(`GET ${path} HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: test\r\n\r\n`);
+      });
+      let answer = '';
+      socket.on('data', (chunk) => { answer += chunk; }).on('end', () => resolve(answer.split('\r\n')[0]));
+      socket.on('error', reject);
+    });
+    assert.equal(await upgrade('/relay'), 'HTTP/1.1 101 Switching Protocols');
+    assert.equal(await upgrade('/elsewhere'), 'HTTP/1.1 404 Not Found');
+  } finally {
+    mounted.close();
+  }
 });

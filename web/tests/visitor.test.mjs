@@ -4,11 +4,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { createHash } from 'node:crypto';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { serveFolder } from '../serve.mjs';
+import { serveFolder, siteHandler } from '../serve.mjs';
 import { holdUntil, root, settledLayout, site, useBrowser, waitForShot } from './harness.mjs';
 import {
   canvasShot, countdown, countdownBox, menuShown, redPixels, singlePlayerHud, twoPlayerHud,
@@ -445,8 +447,12 @@ test('after one visit the page is kept: installable, offline, and replaced by a 
   await t.test('a new build replaces every kept file at the next visit', async () => {
     const caches = () => page.evaluate(() => caches.keys());
     const [before] = await caches();
-    await writeFile(join(folder, 'page.css'), `${await readFile(join(folder, 'page.css'), 'utf8')}/* new */`);
-    const worker = await readFile(join(folder, 'sw.js'), 'utf8');
+    // A new build: its page.css, and its worker with that file's hash under a new version.
+    const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+    const oldCss = await readFile(join(folder, 'page.css'), 'utf8');
+    await writeFile(join(folder, 'page.css'), `${oldCss}/* new */`);
+    const worker = (await readFile(join(folder, 'sw.js'), 'utf8'))
+      .replace(sha256(oldCss), sha256(`${oldCss}/* new */`));
     await writeFile(join(folder, 'sw.js'), worker.replace(/sternregen-[0-9a-f]+/, 'sternregen-0000000000000new'));
     await page.reload();
     await waitForShot(page, 'the menu', menuShown, 20000);
@@ -459,6 +465,96 @@ test('after one visit the page is kept: installable, offline, and replaced by a 
     const css = await page.evaluate(async () => (await fetch('page.css')).text());
     assert.match(css, /\/\* new \*\/$/);
   });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+// The next build of the site in a copy: page.css and a byte of the font's licence inside the
+// data file changed (the same size, so that only the hashes tell them apart), and sw.js listing
+// their new hashes under a new version.
+async function nextBuild() {
+  const folder = await mkdtemp(join(tmpdir(), 'sternregen-next-'));
+  copies.push(folder);
+  await cp(site, folder, { recursive: true });
+  const sha256 = async (name) => createHash('sha256').update(await readFile(join(folder, name))).digest('hex');
+  let worker = await readFile(join(folder, 'sw.js'), 'utf8');
+  const swap = async (name, change) => {
+    const before = await sha256(name);
+    await change();
+    worker = worker.replace(before, await sha256(name));
+  };
+  await swap('page.css', async () => {
+    await writeFile(join(folder, 'page.css'), `${await readFile(join(folder, 'page.css'), 'utf8')}/* next */`);
+  });
+  await swap('sternregen.data', async () => {
+    const script = await readFile(join(folder, 'sternregen.js'), 'utf8');
+    const start = Number(script.match(/"filename":"\/data\/Oskalun-LICENSE\.txt","start":(\d+)/)[1]);
+    const data = await readFile(join(folder, 'sternregen.data'));
+    data[start + 10] ^= 1;
+    await writeFile(join(folder, 'sternregen.data'), data);
+  });
+  worker = worker.replace(/sternregen-[0-9a-f]+/, 'sternregen-000000000000next');
+  await writeFile(join(folder, 'sw.js'), worker);
+  return folder;
+}
+
+test('a deploy while the worker installs: the next visits run one build whole', async () => {
+  const folder = await mkdtemp(join(tmpdir(), 'sternregen-site-'));
+  copies.push(folder);
+  await cp(site, folder, { recursive: true });
+  const next = await nextBuild();
+  // The worker's own request for page.css (the page asked for it first) finds the next build
+  // deployed, after the worker has taken some files of the first.
+  let cssRequests = 0;
+  const files = siteHandler(folder);
+  const server = createServer(async (request, response) => {
+    if (request.url === '/page.css' && ++cssRequests === 2) await cp(next, folder, { recursive: true });
+    files(request, response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  servers.push(server);
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await waitForShot(page, 'the menu', menuShown, 20000);
+  // The first build's worker finds a file of the next one and keeps nothing.
+  for (const end = Date.now() + 10000; cssRequests < 2; await page.waitForTimeout(50)) {
+    assert.ok(Date.now() < end, 'the worker did not ask for page.css');
+  }
+  await page.waitForFunction(() => navigator.serviceWorker.getRegistration()
+    .then((r) => !r || (!r.installing && !r.waiting)), null, { timeout: 10000 });
+  assert.deepEqual(await page.evaluate(() => caches.keys()), []);
+  assert.equal(await page.evaluate(() => navigator.serviceWorker.controller), null);
+
+  // The next visit installs the next build's worker, which keeps that build whole.
+  await page.reload();
+  await waitForShot(page, 'the menu of the next build', menuShown, 20000);
+  await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated',
+    null, { timeout: 10000 });
+  const kept = await page.evaluate(async () => {
+    const [name] = await caches.keys();
+    const cache = await caches.open(name);
+    const hex = (digest) => [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('');
+    const hashes = {};
+    for (const request of await cache.keys()) {
+      const body = await (await cache.match(request)).arrayBuffer();
+      hashes[new URL(request.url).pathname.slice(1) || './'] = hex(await crypto.subtle.digest('SHA-256', body));
+    }
+    return { names: await caches.keys(), hashes };
+  });
+  assert.deepEqual(kept.names, ['sternregen-000000000000next']);
+  const worker = await readFile(join(next, 'sw.js'), 'utf8');
+  const listed = Object.fromEntries([...worker.matchAll(/\{ url: '([^']+)', sha256: '([0-9a-f]{64})' \}/g)]
+    .map(([, url, hash]) => [url, hash]));
+  assert.deepEqual(kept.hashes, listed);
+
+  // Offline it runs that build.
+  await context.setOffline(true);
+  await page.reload();
+  await waitForShot(page, 'the menu offline', menuShown, 20000);
+  assert.match(await page.evaluate(async () => (await fetch('page.css')).text()), /\/\* next \*\/$/);
   assert.deepEqual(page.errors, []);
   await context.close();
 });

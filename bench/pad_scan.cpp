@@ -8,6 +8,7 @@
 #include "draw/display.h"
 #include "platform/platform.h"
 #include "sdl/pad_watch.h"
+#include "sdl/sdl2_library.h"
 #include "sdl/sdl_pads.h"
 #include "sdl/sdl_platform.h"
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     openDisplay();
 
     // Virtual pads last only while SDL 2's own joystick subsystem runs: it is kept running.
-    void* sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    void* sdl2 = dlopen(sdl2Library, RTLD_NOW | RTLD_NOLOAD);
     const auto initSubSystem =
         sdl2 ? reinterpret_cast<int (*)(Uint32)>(dlsym(sdl2, "SDL_InitSubSystem")) : nullptr;
     const auto attachVirtual = sdl2 ? reinterpret_cast<int (*)(int, int, int, int)>(

@@ -109,8 +109,8 @@ Script slowFrames(std::int32_t startMs) {
 class ClockWrapTest : public ::testing::Test {
   protected:
     ClockWrapTest() {
-        // 1 x 1 asteroids contain no point: nothing ends a game early.
-        assets.writeSprite("Asteroid.bmp", 1, 1);
+        // Nothing ends a game early.
+        assets.useQuietAsteroids();
     }
     AssetFolder assets;
 };

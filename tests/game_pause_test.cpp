@@ -170,8 +170,8 @@ struct AcrossEventCase {
 class PausedAcrossAnEvent : public ::testing::TestWithParam<AcrossEventCase> {
   protected:
     void SetUp() override {
-        // Nothing lies strictly inside one pixel: no hit ends or changes the game.
-        assets.writeSprite("Asteroid.bmp", 1, 1);
+        // No hit ends or changes the game.
+        assets.useQuietAsteroids();
         assets.writeSprite("Bonus.bmp", 1, 1, 0, 200, 200);
     }
     AssetFolder assets;
@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(, PausedAcrossAnEvent,
 class PauseInAGame : public ::testing::Test {
   protected:
     void SetUp() override {
-        assets.writeSprite("Asteroid.bmp", 1, 1);
-        assets.writeSprite("Bonus.bmp", 1, 1);
+        assets.useQuietAsteroids();
+        assets.useQuietBonus();
     }
 
     // Frames until `until` virtual ms or the end of the game.

@@ -1,5 +1,7 @@
 #include "policy/gamepad.h"
 
+#include "support/held_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,21 +12,8 @@ namespace {
 
 using KeyTable = std::array<Uint8, SDLK_LAST>;
 
-// The keys of interest that a table holds, in a fixed order, for readable failures.
 std::string heldNames(const KeyTable& table) {
-    const std::pair<SDLKey, const char*> names[] = {
-        {SDLK_UP, "up"},      {SDLK_DOWN, "down"}, {SDLK_RIGHT, "right"}, {SDLK_LEFT, "left"},
-        {SDLK_w, "w"},        {SDLK_s, "s"},       {SDLK_d, "d"},         {SDLK_a, "a"},
-        {SDLK_ESCAPE, "esc"}, {SDLK_1, "1"},       {SDLK_2, "2"},         {SDLK_3, "3"},
-        {SDLK_p, "p"},
-    };
-    std::string held;
-    for (const auto& [key, name] : names) {
-        if (table[key]) {
-            held += held.empty() ? name : std::string(" ") + name;
-        }
-    }
-    return held;
+    return heldKeyNames(table.data());
 }
 
 KeyTable keysHeld(std::initializer_list<SDLKey> keys) {

@@ -126,7 +126,7 @@ TEST_F(MainMenuTest, KeypadDigitsDoNothing) {
 }
 
 TEST_F(MainMenuTest, KeysOneAndThreeTogetherPlayAGameThenEndTheMenuAfterOneFrame) {
-    assets.writeSprite("Asteroid.bmp", 1, 1);
+    assets.useQuietAsteroids();
     Script script;
     script.keys = {{SDLK_1, 0, 1 << 30}, {SDLK_3, 0, 1 << 30}};
     script.quitRequests = {start + 2000};
@@ -140,7 +140,7 @@ TEST_F(MainMenuTest, KeysOneAndThreeTogetherPlayAGameThenEndTheMenuAfterOneFrame
 // Left at its menu the game lets the monitor sleep; a game, which a pad alone may play
 // without any input the desktop sees, holds the screen saver off.
 TEST_F(MainMenuTest, TheScreenSaverIsHeldOffInEveryGameFrameAndInNoMenuFrame) {
-    assets.writeSprite("Asteroid.bmp", 1, 1);
+    assets.useQuietAsteroids();
     for (SDLKey game : {SDLK_1, SDLK_2}) {
         menuFrames.clear();
         Script script;
@@ -160,7 +160,7 @@ TEST_F(MainMenuTest, TheScreenSaverIsHeldOffInEveryGameFrameAndInNoMenuFrame) {
 }
 
 TEST_F(MainMenuTest, KeyOneHeldThroughAGamesEndStartsAnotherAfterOneMenuFrame) {
-    assets.writeSprite("Asteroid.bmp", 1, 1);
+    assets.useQuietAsteroids();
     Script script;
     // The first game ends on a quit request; 1 is still held when it returns.
     script.keys = {{SDLK_1, 0, start + 6000}, {SDLK_3, start + 6000, 1 << 30}};

@@ -196,6 +196,9 @@ class OddAssets : public ::testing::TestWithParam<OddSet> {
         bonus.y = 300;
     }
 
+    void playASinglePlayerGameToItsCrash();
+    void playAMatchUntilEscape();
+
     AssetFolder assets;
     Picture lastPicture;
     const int imagesBefore = liveImageCount();
@@ -204,7 +207,17 @@ class OddAssets : public ::testing::TestWithParam<OddSet> {
 
 constexpr std::int32_t forever = 1 << 30;
 
-TEST_P(OddAssets, PlayASinglePlayerGameToItsCrash) {
+// The sprites of a set are written once (convert is slow) for both games.
+TEST_P(OddAssets, PlayASinglePlayerGameToItsCrashAndAMatchUntilEscape) {
+    {
+        SCOPED_TRACE("the single-player game");
+        playASinglePlayerGameToItsCrash();
+    }
+    SCOPED_TRACE("the match");
+    playAMatchUntilEscape();
+}
+
+void OddAssets::playASinglePlayerGameToItsCrash() {
     const int shades = GetParam().shades;
     // Steering into the corner on the way, where the bounds come from the odd sizes.
     ScriptedPlatform platform(script({{SDLK_LEFT, 2000, forever}, {SDLK_DOWN, 2000, forever}}));
@@ -236,7 +249,7 @@ TEST_P(OddAssets, PlayASinglePlayerGameToItsCrash) {
     EXPECT_EQ(openFontCount(), fontsBefore);
 }
 
-TEST_P(OddAssets, PlayAMatchUntilEscape) {
+void OddAssets::playAMatchUntilEscape() {
     const int shades = GetParam().shades;
     ScriptedPlatform platform(script({{SDLK_RIGHT, 2000, forever},
                                       {SDLK_UP, 2000, forever},

@@ -58,7 +58,7 @@ TEST(PadPlayTest, TwoPadsAloneChooseSteerAndLeaveBothModes) {
     AssetFolder assets;
     assets.writeSprite("Ship.bmp", 64, 64, 200, 0, 200);
     assets.writeSprite("Ship2.bmp", 64, 64, 0, 200, 200);
-    assets.writeSprite("Asteroid.bmp", 1, 1); // contains no point: nothing is hit
+    assets.useQuietAsteroids();
 
     PadState none;
     PadState button1;

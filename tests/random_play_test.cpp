@@ -1,7 +1,8 @@
 // Seeded random play of both modes: random sets of held keys, quit requests at random moments
 // and frames of random length, with the rules of the play field checked after every frame.
 //
-// Each seed is one session of games. A failure names its seed; replay that session alone with
+// Each seed is one session of games, and one test. A failure names its seed; replay that
+// session alone with
 //   STERNREGEN_RANDOM_SEED=<seed> build/test/tests/random_play_tests
 
 #include "draw/images.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
@@ -584,22 +587,75 @@ void RandomPlay::play(unsigned seed) {
               << " bonus spawns, " << seen.pushes << " pushes\n";
 }
 
-// Each seed's session checks the rules in every frame; over the set of seeds, every rare event
-// must have come at least once, or the sessions did not test what they are for.
-TEST(RandomPlaySessions, KeepTheRulesInEveryFrameAndMeetEveryRareEvent) {
+// Where each seed's test leaves what its session saw, for the test over the set; ctest names a
+// fresh folder (tests/CMakeLists.txt). Unset: the test over the set plays every session itself.
+const char* seenFolder() {
+    return std::getenv("STERNREGEN_RANDOM_SEEN");
+}
+
+std::string seenFile(unsigned seed) {
+    return std::string(seenFolder()) + "/seed-" + std::to_string(seed);
+}
+
+// Every count of Seen, in the files' order.
+constexpr int Seen::*seenCounts[] = {&Seen::escapes,       &Seen::quits,  &Seen::crashes,
+                                     &Seen::winners,       &Seen::hits,   &Seen::catches,
+                                     &Seen::bonusContacts, &Seen::pushes, &Seen::spawns};
+static_assert(sizeof(Seen) == std::size(seenCounts) * sizeof(int), "a count of Seen is missing");
+
+void writeSeen(unsigned seed, const Seen& seen) {
+    std::filesystem::create_directories(seenFolder());
+    std::ofstream file(seenFile(seed));
+    for (const auto count : seenCounts) {
+        file << seen.*count << "\n";
+    }
+    ASSERT_TRUE(file.good()) << seenFile(seed);
+}
+
+bool readSeen(unsigned seed, Seen& seen) {
+    std::ifstream file(seenFile(seed));
+    for (const auto count : seenCounts) {
+        file >> seen.*count;
+    }
+    return !file.fail();
+}
+
+// Each seed's session checks the rules in every frame, a test of its own so that the seeds run
+// side by side.
+class RandomPlaySession : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomPlaySession, KeepsTheRulesInEveryFrame) {
+    SCOPED_TRACE("replay with STERNREGEN_RANDOM_SEED=" + std::to_string(GetParam()));
+    RandomPlay session;
+    session.play(GetParam());
+    if (seenFolder() != nullptr && !HasFailure()) {
+        writeSeen(GetParam(), session.sawWhat());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlaySession, ::testing::ValuesIn(sessionSeeds()));
+
+// Over the set of seeds, every rare event must have come at least once, or the sessions did not
+// test what they are for.
+TEST(RandomPlayCoverage, EveryRareEventComesInSomeSession) {
     const std::vector<unsigned> seeds = sessionSeeds();
+    if (seeds.size() == 1) {
+        GTEST_SKIP() << "a replay of one session shows its figures, and need not meet every event";
+    }
     Seen total;
     for (unsigned seed : seeds) {
-        SCOPED_TRACE("replay with STERNREGEN_RANDOM_SEED=" + std::to_string(seed));
-        RandomPlay session;
-        session.play(seed);
-        total += session.sawWhat();
-        if (::testing::Test::HasFailure()) {
-            return;
+        Seen seen;
+        if (seenFolder() != nullptr) {
+            ASSERT_TRUE(readSeen(seed, seen)) << "seed " << seed << " left no figures in "
+                                              << seenFile(seed) << ": did its session pass?";
+        } else {
+            SCOPED_TRACE("replay with STERNREGEN_RANDOM_SEED=" + std::to_string(seed));
+            RandomPlay session;
+            session.play(seed);
+            ASSERT_FALSE(HasFailure());
+            seen = session.sawWhat();
         }
-    }
-    if (seeds.size() == 1) {
-        return; // a replay of one session shows its figures, and need not meet every event
+        total += seen;
     }
     const std::pair<const char*, int> events[] = {
         {"an end by Escape", total.escapes},

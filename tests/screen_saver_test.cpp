@@ -2,6 +2,7 @@
 
 #include "draw/display.h"
 #include "platform/platform.h"
+#include "sdl/sdl2_library.h"
 #include "sdl/sdl_platform.h"
 
 #include <SDL.h>
@@ -23,7 +24,7 @@ void startAsTheGame() {
 
 // SDL 2's own view beneath sdl12-compat.
 bool screenSaverEnabled() {
-    void* sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    void* sdl2 = dlopen(sdl2Library, RTLD_LAZY | RTLD_NOLOAD);
     if (sdl2 == nullptr) {
         ADD_FAILURE() << "SDL 2 is not loaded";
         return false;

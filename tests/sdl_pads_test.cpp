@@ -1,8 +1,10 @@
 #include "draw/display.h"
 #include "platform/platform.h"
 #include "sdl/pad_watch.h"
+#include "sdl/sdl2_library.h"
 #include "sdl/sdl_pads.h"
 #include "sdl/sdl_platform.h"
+#include "support/held_keys.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -52,19 +54,7 @@ template <typename Function> void lookUp(void* library, const char* name, Functi
 }
 
 std::string heldNames() {
-    const std::pair<SDLKey, const char*> names[] = {
-        {SDLK_UP, "up"},      {SDLK_DOWN, "down"}, {SDLK_RIGHT, "right"}, {SDLK_LEFT, "left"},
-        {SDLK_w, "w"},        {SDLK_s, "s"},       {SDLK_d, "d"},         {SDLK_a, "a"},
-        {SDLK_ESCAPE, "esc"}, {SDLK_1, "1"},       {SDLK_2, "2"},         {SDLK_3, "3"},
-    };
-    const Uint8* keys = heldKeys();
-    std::string held;
-    for (const auto& [key, name] : names) {
-        if (keys[key]) {
-            held += held.empty() ? name : std::string(" ") + name;
-        }
-    }
-    return held;
+    return heldKeyNames(heldKeys());
 }
 
 // A drain and a flip, as the menu does frame after frame; without a cap nothing waits.
@@ -118,7 +108,7 @@ class SdlPadsTest : public ::testing::Test {
     static void TearDownTestSuite() { std::filesystem::remove_all(deviceFolder()); }
 
     void SetUp() override {
-        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        void* library = dlopen(sdl2Library, RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(library, nullptr) << "SDL 2 is not loaded under SDL 1.2";
         lookUp(library, "SDL_InitSubSystem", sdl2.initSubSystem);
         lookUp(library, "SDL_JoystickAttachVirtual", sdl2.attachVirtual);
@@ -173,7 +163,7 @@ TEST_F(SdlPadsTest, PadsPluggedInAtTheMenuSteerAndOnePulledOutLetsGoAtOnce) {
         {"d-pad right", 0, 0, buttonDpadRight, "right"},
         {"Start", 0, 0, buttonStart, "esc"},
         {"Back", 0, 0, buttonBack, "esc"},
-        {"A", 0, 0, buttonA, "1"},
+        {"A", 0, 0, buttonA, "1 p"},
         {"B", 0, 0, buttonB, "2"},
         {"Y", 0, 0, buttonY, "3"},
     };
@@ -229,7 +219,7 @@ TEST_F(SdlPadsTest, TakesTheListOfPadsOnlyWhenADeviceAppears) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     sdl2.setButton(second, buttonA, 1);
-    ASSERT_TRUE(drainUntilHeld("1")) << "the pads plugged in were not found";
+    ASSERT_TRUE(drainUntilHeld("1 p")) << "the pads plugged in were not found";
     sdl2.setButton(second, buttonA, 0);
     frame();
 

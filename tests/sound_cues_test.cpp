@@ -53,10 +53,9 @@ template <typename State> void PrintTo(const CueCase<State>& c, std::ostream* ou
 class SoundCues : public ::testing::Test {
   protected:
     void SetUp() override {
-        // A 1 x 1 asteroid or bonus contains no point: nothing touches a ship unless a case
-        // puts it there.
-        assets.writeSprite("Asteroid.bmp", 1, 1);
-        assets.writeSprite("Bonus.bmp", 1, 1);
+        // Nothing touches a ship unless a case puts it there.
+        assets.useQuietAsteroids();
+        assets.useQuietBonus();
     }
     AssetFolder assets;
 };

@@ -85,7 +85,9 @@ class SoundFailures : public ::testing::TestWithParam<FailureCase> {
 
 Script realMixer() {
     Script script;
-    script.flipCostMs = 49; // frames of 50 ms: the match is decided after 51 s
+    // Frames of a second: the match is decided after 51 of them and the crash comes sooner;
+    // what the cases check does not depend on a frame's length.
+    script.flipCostMs = 999;
     script.onSound = playLoadedSound;
     script.quitRequests = {1000 + 100000}; // a bound in case no end comes
     return script;

@@ -113,10 +113,10 @@ struct Match {
 class TwoPlayerMatch : public ::testing::Test {
   protected:
     void SetUp() override {
-        // Nothing lies strictly inside one pixel, so the random asteroids and bonus never hit or
-        // score: every change of score comes from the test.
-        assets.writeSprite("Asteroid.bmp", 1, 1);
-        assets.writeSprite("Bonus.bmp", 1, 1);
+        // The random asteroids and bonus never hit or score: every change of score comes from
+        // the test.
+        assets.useQuietAsteroids();
+        assets.useQuietBonus();
     }
 
     AssetFolder assets;

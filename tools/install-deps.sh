@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for playing ("play"), for building the .deb
 # ("package"), for building the source package in a chroot ("chroot"), for building and
-# serving the browser page ("web") or for testing ("test"), which includes the page and its
-# browser test.
+# serving the browser page ("web"), for testing ("test"), which includes the page and its
+# browser test, or for measuring ("measure": ltrace, to compare a build's calls of SDL with
+# another's, call for call).
 set -euo pipefail
 
 mode=${1:-play}
@@ -16,6 +17,9 @@ package)
 chroot)
     # tools/make-source-package.sh: the chroot, and the autopkgtests in it
     packages+=(dpkg-dev debootstrap autopkgtest xz-utils)
+    ;;
+measure)
+    packages+=(ltrace)
     ;;
 test)
     packages+=(googletest libgtest-dev xvfb xdotool imagemagick valgrind libbenchmark-dev)

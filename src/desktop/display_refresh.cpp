@@ -1,5 +1,7 @@
 #include "desktop/display_refresh.h"
 
+#include "sdl/sdl2_library.h"
+
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -18,7 +20,7 @@ struct Sdl2DisplayMode {
 } // namespace
 
 int displayRefreshHz() {
-    void* sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    void* sdl2 = dlopen(sdl2Library, RTLD_NOW | RTLD_NOLOAD);
     if (sdl2 == nullptr) {
         return 0;
     }

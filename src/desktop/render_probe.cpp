@@ -1,6 +1,7 @@
 #include "desktop/render_probe.h"
 
 #include "policy/render_path.h"
+#include "sdl/sdl2_library.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -46,7 +47,7 @@ template <typename Function> bool resolve(void* library, const char* name, Funct
 }
 
 bool loadSdl2(Sdl2& sdl) {
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    void* library = dlopen(sdl2Library, RTLD_LAZY | RTLD_NOLOAD);
     if (library == nullptr) {
         return false;
     }

@@ -1,5 +1,7 @@
 #include "desktop/screen_saver.h"
 
+#include "sdl/sdl2_library.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -10,7 +12,7 @@ constexpr const char* allowVariable = "SDL_VIDEO_ALLOW_SCREENSAVER";
 
 // SDL 2 beneath sdl12-compat, asked only where it is already loaded.
 void switchThroughSdl2(bool hold) {
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    void* library = dlopen(sdl2Library, RTLD_LAZY | RTLD_NOLOAD);
     if (library == nullptr) {
         return; // the classic SDL 1.2: its choice at start stays
     }

@@ -42,6 +42,14 @@ void AssetFolder::writeSprite(const std::string& name, int width, int height, in
     SDL_FreeSurface(image);
 }
 
+void AssetFolder::useQuietAsteroids() {
+    writeSprite("Asteroid.bmp", 1, 1);
+}
+
+void AssetFolder::useQuietBonus() {
+    writeSprite("Bonus.bmp", 1, 1);
+}
+
 void AssetFolder::useShippedSprites() {
     for (const char* name :
          {"Ship.bmp", "Ship2.bmp", "Asteroid.bmp", "Explosion.bmp", "Bonus.bmp"}) {

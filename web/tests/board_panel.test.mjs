@@ -13,7 +13,7 @@ import { join } from 'node:path';
 
 import { createBoard } from '../board.mjs';
 import { serveFolder } from '../serve.mjs';
-import { root, site, useBrowser, waitForShot } from './harness.mjs';
+import { openPage, root, site, useBrowser, waitForShot } from './harness.mjs';
 import { menuShown } from './screen.mjs';
 
 const verifier = process.env.VERIFIER ?? join(root, 'build', 'test', 'sternregen-verify');
@@ -35,35 +35,27 @@ after(async () => {
   if (board.state) await rm(board.state, { recursive: true, force: true });
 });
 
-// A page that counts what its policy blocks.
-async function openPage(context, search = '') {
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.addInitScript(() => {
-    window.blocked = [];
-    document.addEventListener('securitypolicyviolation', (event) => {
-      window.blocked.push(`${event.violatedDirective} ${event.blockedURI}`);
-    });
+// What the page's policy blocks, counted from before the page's first script.
+function watchPolicy() {
+  window.blocked = [];
+  document.addEventListener('securitypolicyviolation', (event) => {
+    window.blocked.push(`${event.violatedDirective} ${event.blockedURI}`);
   });
-  page.policy = (await page.goto(board.address + search)).headers()['content-security-policy'];
+}
+
+async function openWatchedPage(context, address) {
+  const page = await openPage(context, address, { initScripts: [watchPolicy] });
+  page.policy = await page.evaluate(async () => (await fetch(location.href)).headers
+    .get('content-security-policy'));
   return page;
 }
 
-// Not skipped: it needs no verifier.
 test('the page passes the policy its server sends, with touch controls too, and says where no board is', async () => {
   const server = await serveFolder(site, 0);
   for (const hasTouch of [false, true]) {
     const context = await session.browser.newContext({ hasTouch, viewport: { width: 1024, height: 768 } });
-    const page = await context.newPage();
-    await page.addInitScript(() => {
-      window.blocked = [];
-      document.addEventListener('securitypolicyviolation', (event) => {
-        window.blocked.push(`${event.violatedDirective} ${event.blockedURI}`);
-      });
-    });
-    const response = await page.goto(`http://127.0.0.1:${server.address().port}/`);
-    assert.match(response.headers()['content-security-policy'], /object-src 'none'/);
+    const page = await openWatchedPage(context, `http://127.0.0.1:${server.address().port}/`);
+    assert.match(page.policy, /object-src 'none'/);
     await page.waitForFunction(() => document.body.dataset.state === 'running', null, { timeout: 20000 });
     if (hasTouch) await page.waitForSelector('.touch-pad');
     // This server has no board beside the page, and the panel says so.
@@ -71,6 +63,7 @@ test('the page passes the policy its server sends, with touch controls too, and 
     await page.locator('#board .none').filter({ hasText: 'Neben dieser Seite läuft keine Bestenliste.' })
       .waitFor();
     assert.deepEqual(await page.evaluate(() => window.blocked), [], `touch: ${hasTouch}`);
+    assert.deepEqual(page.errors, []);
     await context.close();
   }
   server.close();
@@ -103,7 +96,7 @@ async function playRanked(page, name) {
 test('a ranked game from the panel gets its place, is listed as text and can be watched',
   { skip }, async () => {
     const context = await session.browser.newContext(shownAtItsSize);
-    const page = await openPage(context);
+    const page = await openWatchedPage(context, board.address);
     assert.match(page.policy, /script-src 'self' 'wasm-unsafe-eval'/);
     // A name is checked before anything is sent.
     await openPanelAtTheMenu(page);
@@ -140,7 +133,7 @@ test('a ranked game from the panel gets its place, is listed as text and can be 
 test('without a seed within a second the game is not ranked, and a refusal shows its reason',
   { skip }, async () => {
     const context = await session.browser.newContext(shownAtItsSize);
-    const page = await openPage(context);
+    const page = await openWatchedPage(context, board.address);
     const games = [];
     await page.route('**/board/seeds', () => {}); // never answered
     page.on('request', (request) => {

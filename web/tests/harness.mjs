@@ -45,6 +45,24 @@ export function useBrowser({
   return session;
 }
 
+// A page of the site at address: its errors go to page.errors, its console's messages
+// ({ type, text }) to page.console. opener is the browser (the page then gets a context of its
+// own, made with pageOptions) or a browser context; initScripts run before the page's own, and
+// routes ([pattern, handler]) answer its requests.
+export async function openPage(opener, address, { pageOptions, initScripts = [], routes = [] } = {}) {
+  const page = await opener.newPage(pageOptions);
+  page.errors = [];
+  page.console = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.on('console', (message) => page.console.push({ type: message.type(), text: message.text() }));
+  for (const script of initScripts) {
+    if (script) await page.addInitScript(script);
+  }
+  for (const [pattern, handler] of routes) await page.route(pattern, handler);
+  await page.goto(address);
+  return page;
+}
+
 // Polls screenshots until check(shot) holds; gives the shot and when it was taken.
 export async function waitForShot(page, what, check, timeoutMs = 20000, { pollMs = 100 } = {}) {
   const deadline = Date.now() + timeoutMs;

@@ -4,7 +4,7 @@ import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
-import { root, settledLayout, useBrowser, waitForShot } from './harness.mjs';
+import { openPage, root, settledLayout, useBrowser, waitForShot } from './harness.mjs';
 import {
   canvasShot, loadImage, menuShown, singlePlayerHud, spriteColumns, twoPlayerHud,
 } from './screen.mjs';
@@ -25,16 +25,11 @@ before(async () => {
 // columns of 170 px pads and 12 px margins).
 const viewport = (touch) => ({ width: touch ? 1024 + 2 * 194 : 1024, height: 900 });
 
-async function openPage(contextOptions, initScript) {
-  const context = await session.browser.newContext({
-    viewport: viewport(contextOptions.hasTouch), ...contextOptions,
+function openPadPage(contextOptions, initScript) {
+  return openPage(session.browser, session.address, {
+    pageOptions: { viewport: viewport(contextOptions.hasTouch), ...contextOptions },
+    initScripts: [initScript],
   });
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  if (initScript) await page.addInitScript(initScript);
-  await page.goto(session.address);
-  return page;
 }
 
 function shipColumn(shot, sprite) {
@@ -103,7 +98,7 @@ async function holdPad(page, index, changes, release, ms) {
 }
 
 test('pads given to the page choose, steer and leave both modes', async () => {
-  const page = await openPage({}, fakeGamepads);
+  const page = await openPadPage({}, fakeGamepads);
   await waitForShot(page, 'the menu', menuShown, 20000);
   await page.evaluate(() => { window.setPad(0, {}); window.setPad(1, {}); });
 
@@ -164,7 +159,7 @@ async function tap(page, touch, selector) {
 }
 
 test('touch controls start a game and steer the ships, two fingers at once', async () => {
-  const page = await openPage({ hasTouch: true });
+  const page = await openPadPage({ hasTouch: true });
   const touch = await touchScreen(page);
   await waitForShot(page, 'the menu', menuShown, 20000);
   assert.equal(await page.locator('.touch-pad').count(), 2);
@@ -207,7 +202,7 @@ test('touch controls start a game and steer the ships, two fingers at once', asy
 });
 
 test('a short tap holds its key for a while, and a press that follows on the same pointer keeps its own', async () => {
-  const page = await openPage({ hasTouch: true }, () => {
+  const page = await openPadPage({ hasTouch: true }, () => {
     window.keyLog = [];
     for (const type of ['keydown', 'keyup']) {
       document.addEventListener(type, (event) => {
@@ -232,7 +227,7 @@ test('a short tap holds its key for a while, and a press that follows on the sam
 });
 
 test('a page that may not use pads plays with the keyboard', async () => {
-  const page = await openPage({}, () => {
+  const page = await openPadPage({}, () => {
     navigator.getGamepads = () => { throw new DOMException('not allowed here', 'SecurityError'); };
   });
   await waitForShot(page, 'the menu', menuShown, 20000);
@@ -244,7 +239,7 @@ test('a page that may not use pads plays with the keyboard', async () => {
 });
 
 test('without a touch screen the page shows no touch controls', async () => {
-  const page = await openPage({});
+  const page = await openPadPage({});
   await waitForShot(page, 'the menu', menuShown, 20000);
   assert.equal(await page.locator('#touch').count(), 0);
   assert.doesNotMatch(await page.locator('#keys').innerText(), /Touch/);
@@ -252,7 +247,7 @@ test('without a touch screen the page shows no touch controls', async () => {
 });
 
 test('a pad alone: the page asks for a tap for the sound, and A restarts after the end', async () => {
-  const page = await openPage({}, fakeGamepads);
+  const page = await openPadPage({}, fakeGamepads);
   await waitForShot(page, 'the menu', menuShown, 20000);
   assert.ok(await page.locator('#sound-prompt').isVisible(), 'no prompt while the sound is held back');
   await page.evaluate(() => window.setPad(0, {}));
@@ -273,7 +268,7 @@ test('a pad alone: the page asks for a tap for the sound, and A restarts after t
 test('the prompt\'s "Ton an" takes the tap, lets the sound play and leaves the keys to the game', async () => {
   // The browser's rule, kept here even where headless Chromium would play anyway: no sound
   // before a key, a click or a touch.
-  const page = await openPage({}, () => {
+  const page = await openPadPage({}, () => {
     window.refused = 0;
     const play = HTMLMediaElement.prototype.play;
     HTMLMediaElement.prototype.play = function () {

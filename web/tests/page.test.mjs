@@ -4,7 +4,7 @@ import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
-import { holdUntil, root, settledLayout, useBrowser, waitForShot } from './harness.mjs';
+import { holdUntil, openPage, root, settledLayout, useBrowser, waitForShot } from './harness.mjs';
 import {
   canvasShot, countColour, countdown, countdownBox, endLineShown, keyColour, loadImage, menuShown,
   redBounds, redPixels, singlePlayerHud, spriteAt, spriteColumns, twoPlayerHud,
@@ -24,21 +24,19 @@ before(async () => {
 
 // A page whose canvas is shown at its own size, with the times of its key events recorded
 // and its errors collected.
-async function openPage(initScript) {
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.addInitScript(() => {
+function openTimedPage(initScript) {
+  const recordKeyTimes = () => {
     window.keyTimes = {};
     for (const type of ['keydown', 'keyup']) {
       document.addEventListener(type, (event) => {
         window.keyTimes[`${type} ${event.key}`] = event.timeStamp;
       }, true);
     }
+  };
+  return openPage(session.browser, session.address, {
+    pageOptions: { viewport: { width: 1024, height: 900 } },
+    initScripts: [recordKeyTimes, initScript],
   });
-  if (initScript) await page.addInitScript(initScript);
-  await page.goto(session.address);
-  return page;
 }
 
 // Holds the key for about ms; gives how long the page saw it held.
@@ -86,7 +84,7 @@ async function assertMenuAfterEndPause(page, endShownAt) {
 }
 
 test('the page plays both modes and ends with key 3', async (t) => {
-  const page = await openPage();
+  const page = await openTimedPage();
 
   await t.test('the menu shows its three red entries and the canvas has the keys', async () => {
     const { shot } = await waitForShot(page, 'the menu', menuShown, 20000);
@@ -150,7 +148,7 @@ test('the page plays both modes and ends with key 3', async (t) => {
 });
 
 test('a display with 144 animation frames a second still plays at 60', async () => {
-  const page = await openPage(() => {
+  const page = await openTimedPage(() => {
     window.requestAnimationFrame = (callback) =>
       setTimeout(() => callback(performance.now()), 1000 / 144);
   });
@@ -167,7 +165,7 @@ test('a display with 144 animation frames a second still plays at 60', async () 
 });
 
 test('the canvas keeps its aspect and fits the window above the line of keys', async () => {
-  const page = await openPage();
+  const page = await openTimedPage();
   for (const viewport of [{ width: 800, height: 900 }, { width: 1600, height: 700 }]) {
     await page.setViewportSize(viewport);
     await settledLayout(page);

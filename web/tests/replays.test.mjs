@@ -13,7 +13,7 @@ import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { root, useBrowser, waitForShot } from './harness.mjs';
+import { openPage, root, useBrowser, waitForShot } from './harness.mjs';
 import { menuShown, singlePlayerHud } from './screen.mjs';
 
 // A server of another origin for the links that misbehave: one that never answers, one whose
@@ -63,18 +63,17 @@ const desktop = process.env.DESKTOP_BINARY ?? join(root, 'build', 'test', 'stern
 const shownAtItsSize = { viewport: { width: 1024, height: 900 } };
 const fastLine = /^(\d+) frames in [0-9.]+ s: \d+ frames a second$/;
 
-async function openPage(context, search, files = {}) {
-  const page = await context.newPage();
-  page.errors = [];
-  page.lines = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  page.on('console', (message) => page.lines.push(message.text()));
-  for (const [name, body] of Object.entries(files)) {
-    await page.route(`**/${name}`, (route) => route.fulfill({ body }));
-  }
-  await page.goto(session.address + search);
-  return page;
+// The site's page with search after its address, and files of the site answered with bodies
+// of the test's own.
+function openSitePage(context, search, files = {}) {
+  return openPage(context, session.address + search, {
+    routes: Object.entries(files)
+      .map(([name, body]) => [`**/${name}`, (route) => route.fulfill({ body })]),
+  });
 }
+
+// What the page wrote to its console.
+const lines = (page) => page.console.map((message) => message.text);
 
 async function exitStatus(page, timeout = 60000) {
   await page.waitForFunction(() => document.body.dataset.exitStatus !== undefined, null,
@@ -104,18 +103,18 @@ function traced(lines) {
 
 test('a replay recorded on the desktop plays in the page to the same end', async (t) => {
   const context = await session.browser.newContext(shownAtItsSize);
-  const page = await openPage(context, '?replay=desktop.replay&fast&trace',
+  const page = await openSitePage(context, '?replay=desktop.replay&fast&trace',
     { 'desktop.replay': await readFile(fixture) });
-  assert.equal(await exitStatus(page), '0', page.lines.join('\n'));
-  assert.equal(fastFrames(page.lines), fixtureFrames);
+  assert.equal(await exitStatus(page), '0', lines(page).join('\n'));
+  assert.equal(fastFrames(lines(page)), fixtureFrames);
   // Every frame but the end picture reports where the match stands.
-  assert.equal(traced(page.lines).length, fixtureFrames - 1);
+  assert.equal(traced(lines(page)).length, fixtureFrames - 1);
   if (existsSync(desktop)) {
-    assert.deepEqual(traced(page.lines), traced(desktopRun(fixture)));
+    assert.deepEqual(traced(lines(page)), traced(desktopRun(fixture)));
   } else {
     t.diagnostic(`${desktop} is not built: the desktop's trace is left out`);
   }
-  assert.ok(!page.lines.some((l) => /otherwise than it was recorded/.test(l)), page.lines.join('\n'));
+  assert.ok(!lines(page).some((l) => /otherwise than it was recorded/.test(l)), lines(page).join('\n'));
   assert.deepEqual(page.errors, []);
   await context.close();
 });
@@ -123,9 +122,9 @@ test('a replay recorded on the desktop plays in the page to the same end', async
 test('a damaged replay is refused with the reason and status 1', async () => {
   const context = await session.browser.newContext(shownAtItsSize);
   const cut = (await readFile(fixture)).subarray(0, 200);
-  const page = await openPage(context, '?replay=cut.replay', { 'cut.replay': cut });
+  const page = await openSitePage(context, '?replay=cut.replay', { 'cut.replay': cut });
   assert.equal(await exitStatus(page), '1');
-  assert.ok(page.lines.some((l) => /can't play the replay .*: cut short/.test(l)), page.lines.join('\n'));
+  assert.ok(lines(page).some((l) => /can't play the replay .*: cut short/.test(l)), lines(page).join('\n'));
   await context.close();
 });
 
@@ -185,7 +184,7 @@ test('a replay that cannot play says why on the page, in time, with the way back
 
   await t.test('the way back leads to the game, with the page\'s other settings', async () => {
     const context = await session.browser.newContext(shownAtItsSize);
-    const page = await openPage(context, '?maxfps=60&replay=missing.replay&trace');
+    const page = await openSitePage(context, '?maxfps=60&replay=missing.replay&trace');
     await refusalShown(page, 15000);
     await page.keyboard.press('Enter');
     await page.waitForURL((url) => url.search === '?maxfps=60');
@@ -195,7 +194,7 @@ test('a replay that cannot play says why on the page, in time, with the way back
 
   await t.test('a replay that ends leads back to the game, or plays once more', async () => {
     const context = await session.browser.newContext(shownAtItsSize);
-    const page = await openPage(context, '?replay=desktop.replay&fast', { 'desktop.replay': replay });
+    const page = await openSitePage(context, '?replay=desktop.replay&fast', { 'desktop.replay': replay });
     assert.equal(await exitStatus(page), '0');
     assert.match(await page.locator('#notice-title').innerText(), /Die Wiederholung ist zu Ende/);
     assert.ok(await page.locator('#restart').isVisible());
@@ -209,7 +208,7 @@ test('a replay that cannot play says why on the page, in time, with the way back
 
   await t.test('a dropped file of 10 MB is refused in the panel, and the game goes on', async () => {
     const context = await session.browser.newContext(shownAtItsSize);
-    const page = await openPage(context, '');
+    const page = await openSitePage(context, '');
     await waitForShot(page, 'the menu', menuShown);
     const started = Date.now();
     await page.evaluate(() => {
@@ -230,7 +229,7 @@ test('a replay that cannot play says why on the page, in time, with the way back
 
 test('a game played in the page is kept, listed, downloaded and plays again', async (t) => {
   const context = await session.browser.newContext({ ...shownAtItsSize, acceptDownloads: true });
-  let page = await openPage(context, '');
+  let page = await openSitePage(context, '');
   await waitForShot(page, 'the menu', menuShown);
   await page.keyboard.down('1');
   await waitForShot(page, 'the game', singlePlayerHud);
@@ -246,7 +245,7 @@ test('a game played in the page is kept, listed, downloaded and plays again', as
 
   // Kept in the browser's storage: a new visit lists it too.
   await page.close();
-  page = await openPage(context, '');
+  page = await openSitePage(context, '');
   const rows = page.locator('#replays li[data-name^="single-"]');
   await rows.first().waitFor({ state: 'attached', timeout: 15000 });
   assert.equal(await rows.count(), 1);
@@ -268,9 +267,9 @@ test('a game played in the page is kept, listed, downloaded and plays again', as
   await page.locator('#replays li[data-name^="single-"]').first()
     .getByRole('button', { name: 'Ansehen' }).click();
   await page.waitForURL(/replay=kept/);
-  page.lines = [];
-  assert.equal(await exitStatus(page), '0', page.lines.join('\n'));
-  const pageFrames = fastFrames(page.lines);
+  page.console.length = 0;
+  assert.equal(await exitStatus(page), '0', lines(page).join('\n'));
+  const pageFrames = fastFrames(lines(page));
   if (existsSync(desktop)) {
     assert.equal(fastFrames(desktopRun(file)), pageFrames);
   } else {
@@ -284,7 +283,7 @@ test('a game played in the page is kept, listed, downloaded and plays again', as
 // damaged file is named on the console and left out, never listed.
 test('the page lists the kept games the program reads, without a damaged one', async () => {
   const context = await session.browser.newContext(shownAtItsSize);
-  let page = await openPage(context, '');
+  let page = await openSitePage(context, '');
   await waitForShot(page, 'the menu', menuShown);
   const good = [...(await readFile(fixture))];
   const damaged = good.slice();
@@ -296,20 +295,20 @@ test('the page lists the kept games the program reads, without a damaged one', a
     return new Promise((done) => FS.syncfs(false, done));
   }, [good, damaged]);
   await page.close();
-  page = await openPage(context, '');
+  page = await openSitePage(context, '');
   const rows = page.locator('#replays li[data-name^="match-"]');
   await rows.first().waitFor({ state: 'attached', timeout: 15000 });
   assert.deepEqual(await rows.evaluateAll((items) => items.map((item) => item.dataset.name)),
     ['match-good.replay']);
   assert.match(await rows.first().textContent(), /^Spieler 1 gewinnt -143:-680 · /);
-  assert.ok(page.lines.some((l) => /skipping the kept game .*match-damaged\.replay: damaged/.test(l)),
-    page.lines.join('\n'));
+  assert.ok(lines(page).some((l) => /skipping the kept game .*match-damaged\.replay: damaged/.test(l)),
+    lines(page).join('\n'));
   await context.close();
 });
 
 test('a replay file dropped on the page plays', async () => {
   const context = await session.browser.newContext(shownAtItsSize);
-  const page = await openPage(context, '?fast');
+  const page = await openSitePage(context, '?fast');
   await page.locator('#replays').waitFor({ state: 'attached' });
   const bytes = [...(await readFile(fixture))];
   await page.evaluate((content) => {
@@ -318,8 +317,8 @@ test('a replay file dropped on the page plays', async () => {
     document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
   }, bytes);
   await page.waitForURL(/replay=dropped/);
-  page.lines = [];
+  page.console.length = 0;
   assert.equal(await exitStatus(page), '0');
-  assert.equal(fastFrames(page.lines), fixtureFrames);
+  assert.equal(fastFrames(lines(page)), fixtureFrames);
   await context.close();
 });

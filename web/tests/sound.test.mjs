@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 
-import { root, useBrowser, waitForShot } from './harness.mjs';
+import { openPage, root, useBrowser, waitForShot } from './harness.mjs';
 import { endLineShown, menuShown, singlePlayerHud } from './screen.mjs';
 
 const session = useBrowser();
@@ -37,18 +37,15 @@ function wideAsteroidLike(original) {
 
 // The page with the wide asteroid, and a record of every audio element it starts: the file of
 // the effect (found among the preloaded ones) and when.
-async function openPage() {
-  const page = await session.browser.newPage({ viewport: { width: 1024, height: 900 } });
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.route('**/sternregen.data', async (route) => {
+function openWideAsteroidPage() {
+  const widenAsteroid = async (route) => {
     const body = Buffer.from(await (await route.fetch()).body());
     const at = body.indexOf(asteroid);
     assert.ok(at >= 0, 'the asteroid is not in the packed data');
     wideAsteroidLike(asteroid).copy(body, at);
     await route.fulfill({ body, contentType: 'application/octet-stream' });
-  });
-  await page.addInitScript(() => {
+  };
+  const recordPlayed = () => {
     window.played = [];
     const play = HTMLMediaElement.prototype.play;
     HTMLMediaElement.prototype.play = function () {
@@ -58,9 +55,12 @@ async function openPage() {
       // Headless, nothing needs to be heard.
       return play.call(this).catch(() => {});
     };
+  };
+  return openPage(session.browser, session.address, {
+    pageOptions: { viewport: { width: 1024, height: 900 } },
+    initScripts: [recordPlayed],
+    routes: [['**/sternregen.data', widenAsteroid]],
   });
-  await page.goto(session.address);
-  return page;
 }
 
 // The moment each picture first showed counts here: screenshots are taken more often.
@@ -85,7 +85,7 @@ async function playToTheCrash(page) {
 }
 
 test('the mixer plays the menu choice, the crash and GAME OVER, and the button mutes it', async (t) => {
-  const page = await openPage();
+  const page = await openWideAsteroidPage();
   const button = page.locator('#sound');
 
   await t.test('with sound: the choice at key 1, the explosion and GAME OVER at the crash', async () => {

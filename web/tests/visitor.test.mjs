@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { serveFolder, siteHandler } from '../serve.mjs';
-import { holdUntil, root, settledLayout, site, useBrowser, waitForShot } from './harness.mjs';
+import { holdUntil, openPage, root, settledLayout, site, useBrowser, waitForShot } from './harness.mjs';
 import {
   canvasShot, countdown, countdownBox, menuShown, redPixels, singlePlayerHud, twoPlayerHud,
 } from './screen.mjs';
@@ -44,21 +44,19 @@ async function serveChangedCopy(change) {
 
 // A page that records, for every key press, whether something took the browser's default
 // from it (read after every listener of the page has run), and its console's lines.
-async function openPage(address, { viewport = { width: 1024, height: 900 }, hasTouch = false, initScript } = {}) {
-  const page = await session.browser.newPage({ viewport, hasTouch });
-  page.errors = [];
-  page.consoleLines = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  page.on('console', (message) => page.consoleLines.push(`${message.type()}: ${message.text()}`));
-  await page.addInitScript(() => {
+function openWatchedPage(address, { viewport = { width: 1024, height: 900 }, hasTouch = false, initScript } = {}) {
+  const recordKeyTaken = () => {
     window.addEventListener('keydown', (event) => {
       window.lastKeyTaken = event.defaultPrevented;
     });
+  };
+  return openPage(session.browser, address, {
+    pageOptions: { viewport, hasTouch }, initScripts: [recordKeyTaken, initScript],
   });
-  if (initScript) await page.addInitScript(initScript);
-  await page.goto(address);
-  return page;
 }
+
+// The console's lines, each after its type ("log: ...").
+const consoleLines = (page) => page.console.map((message) => `${message.type}: ${message.text}`);
 
 
 const startSingle = (page) =>
@@ -99,7 +97,7 @@ async function keysTaken(page, keys) {
 const none = (keys) => Object.fromEntries(keys.map((key) => [key, false]));
 
 test('the page takes only the game\'s keys', async (t) => {
-  const page = await openPage(await serve(site));
+  const page = await openWatchedPage(await serve(site));
   await waitForShot(page, 'the menu', menuShown, 20000);
 
   await t.test('in the menu the game keys are taken, the browser\'s are not', async () => {
@@ -125,7 +123,7 @@ test('the page takes only the game\'s keys', async (t) => {
 });
 
 test('after key 3 the page says the game has ended and starts it again', async (t) => {
-  const page = await openPage(await serve(site), {
+  const page = await openWatchedPage(await serve(site), {
     initScript: () => {
       // Which of the canvases that the program reads back were made for reading back.
       window.readBacks = { fast: 0, slow: 0 };
@@ -159,8 +157,8 @@ test('after key 3 the page says the game has ended and starts it again', async (
   });
 
   await t.test('no warning of the page\'s own making, and every read-back canvas is made for it', async () => {
-    assert.deepEqual(page.consoleLines.filter((line) => !line.startsWith('log: ')), []);
-    assert.deepEqual(page.consoleLines.filter((line) => /SDL_Quit/.test(line)), []);
+    assert.deepEqual(consoleLines(page).filter((line) => !line.startsWith('log: ')), []);
+    assert.deepEqual(consoleLines(page).filter((line) => /SDL_Quit/.test(line)), []);
     const { fast, slow } = await page.evaluate(() => window.readBacks);
     assert.ok(fast > 0 && slow === 0, `${fast} read-backs made for it, ${slow} not`);
   });
@@ -185,7 +183,7 @@ test('after key 3 the page says the game has ended and starts it again', async (
 });
 
 test('while the page is hidden the match stands still and goes on where it stopped', async () => {
-  const page = await openPage(await serve(site), { initScript: hideablePage });
+  const page = await openWatchedPage(await serve(site), { initScript: hideablePage });
   await waitForShot(page, 'the menu', menuShown, 20000);
   await startMatch(page);
   // Hidden right after the countdown has stepped, so that most of a second is left of it.
@@ -226,7 +224,7 @@ test('a page hidden during the font wait starts once shown, and the start wait b
   // At the font wait's start and at its end, just before the 300 ms wait.
   for (const moment of ['start', 'end']) {
     await t.test(`hidden at the ${moment} of the font wait`, async () => {
-      const page = await openPage(await serve(site), {
+      const page = await openWatchedPage(await serve(site), {
         initScript: `(${hideablePage})();
           window.longTasks = [];
           // The 300 ms wait begins right after the credits' last line.
@@ -268,7 +266,7 @@ test('a page hidden during the font wait starts once shown, and the start wait b
 test('nothing on the page moves while it loads and the game starts', async () => {
   // A desktop's window, a tablet's and a phone's, the last two with their touch controls.
   for (const [width, height, hasTouch] of [[1350, 940, false], [1024, 768, true], [412, 823, true]]) {
-    const page = await openPage(await serve(site), {
+    const page = await openWatchedPage(await serve(site), {
       viewport: { width, height },
       hasTouch,
       initScript: () => {
@@ -295,7 +293,7 @@ test('nothing on the page moves while it loads and the game starts', async () =>
 });
 
 test('F and the button switch full screen, and the keys stay with the game', async () => {
-  const page = await openPage(await serve(site));
+  const page = await openWatchedPage(await serve(site));
   await waitForShot(page, 'the menu', menuShown, 20000);
   const fullScreen = () => page.evaluate(() => document.fullscreenElement?.tagName ?? null);
   const becomes = (tagName) => page.waitForFunction(
@@ -344,7 +342,7 @@ test('the screen is kept awake while the program runs and shows', async () => {
       if (document.hidden) for (const lock of window.locks) lock.release();
     });
   };
-  const page = await openPage(await serve(site), {
+  const page = await openWatchedPage(await serve(site), {
     initScript: `(${hideablePage})(); (${fakeWakeLock})();`,
   });
   const locks = () => page.evaluate(() => window.locks.map((lock) => `${lock.type} ${lock.released ? 'let go' : 'held'}`));
@@ -398,10 +396,10 @@ test('a damaged sound is named once and the game plays on', async (t) => {
   ];
   for (const { what, address, initScript, line } of cases) {
     await t.test(what, async () => {
-      const page = await openPage(await address(), { initScript });
+      const page = await openWatchedPage(await address(), { initScript });
       await waitForShot(page, 'the menu', menuShown, 20000);
       await startSingle(page);
-      assert.deepEqual(page.consoleLines.filter((text) => /explosion\.wav/.test(text)), [line]);
+      assert.deepEqual(consoleLines(page).filter((text) => /explosion\.wav/.test(text)), [line]);
       assert.deepEqual(page.errors, []);
       await page.close();
     });
@@ -644,7 +642,7 @@ test('a page that cannot start says why on the page', async (t) => {
   ];
   for (const { what, address, initScript, play, message, reason } of cases) {
     await t.test(what, async () => {
-      const page = await openPage(await address(), { initScript });
+      const page = await openWatchedPage(await address(), { initScript });
       await play?.(page);
       await page.waitForFunction(() => document.body.dataset.state === 'failed', null,
         { timeout: 20000 });
@@ -698,7 +696,7 @@ test('the page downloads little, and nothing again on a second visit', async (t)
 });
 
 test('in a window 390 px wide the line of keys wraps and the picture is smooth', async () => {
-  const page = await openPage(await serve(site), { viewport: { width: 390, height: 844 } });
+  const page = await openWatchedPage(await serve(site), { viewport: { width: 390, height: 844 } });
   await page.waitForFunction(() => document.body.dataset.state === 'running', null,
     { timeout: 20000 });
   const layout = () => page.evaluate(() => {

@@ -5,8 +5,9 @@
 # count hardly moves with the load of the machine: a clean tree is within 0.2 % of its
 # baseline. Every run must have played the same number of frames.
 #   bench/count_instructions.sh [--check | --planted] build/bench/bench/frame_cost [frames]
-# --check ends with status 1 when a mode's frame costs more than 1.01 times its baseline, or a
-# frame with the recorder around the binding more than 1.01 times the frame without.
+# --check ends with status 1 when a mode's frame costs more than 1.01 times its baseline, a
+# frame with the recorder around the binding more than 1.01 times the frame without, or an
+# online frame (under the net binding, with its check) more than 1.01 times the local match's.
 # --planted adds a full-screen fill to each of the game's frames and ends with status 1
 # unless the check catches it in both modes. Any other failure ends with status 2.
 set -euo pipefail
@@ -19,6 +20,7 @@ program=$1
 frames=${2:-300}
 highest_ratio=1.01
 highest_recording_ratio=1.01
+highest_online_ratio=1.01
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 planted=()
@@ -50,11 +52,12 @@ count() {
     echo "$collected" >"$scratch/$name.count"
 }
 
-# The six runs side by side: each is one process of its own.
+# The seven runs side by side: each is one process of its own.
 pids=()
 for run in SinglePlayer/Frame:playSinglePlayerFrame SinglePlayer/Baseline:playBaselineFrame \
     SinglePlayer/Recorded:playSinglePlayerFrame Match/Frame:playTwoPlayerFrame \
-    Match/Baseline:playBaselineFrame Match/Recorded:playTwoPlayerFrame; do
+    Match/Baseline:playBaselineFrame Match/Recorded:playTwoPlayerFrame \
+    "Match/Online:*::playOnlineFrame"; do
     count "${run%%:*}" "${run#*:}" &
     pids+=($!)
 done
@@ -90,8 +93,22 @@ for game in SinglePlayer Match; do
         recording_above=$((recording_above + 1))
     fi
 done
+online_above=0
+if [ "$mode" != planted ]; then
+    whole=$(($(cat "$scratch/Match-Frame.count") / frames))
+    online=$(($(cat "$scratch/Match-Online.count") / frames))
+    awk -v online="$online" -v whole="$whole" -v highest="$highest_online_ratio" 'BEGIN {
+        ratio = online / whole
+        above = (ratio > highest) ? " (above " highest ")" : ""
+        printf "%-13s online %d instructions, %d more than the frame, ratio %.4f%s\n", "Match",
+            online, online - whole, ratio, above }'
+    if awk -v online="$online" -v whole="$whole" -v highest="$highest_online_ratio" \
+        'BEGIN { exit !(online / whole > highest) }'; then
+        online_above=1
+    fi
+fi
 case $mode in
-check) [ "$above" -eq 0 ] && [ "$recording_above" -eq 0 ] || exit 1 ;;
+check) [ "$above" -eq 0 ] && [ "$recording_above" -eq 0 ] && [ "$online_above" -eq 0 ] || exit 1 ;;
 planted)
     if [ "$above" -ne 2 ]; then
         echo "the planted full-screen fill went unseen" >&2

@@ -2,7 +2,9 @@
 // same (bench/baseline.cpp): the real frame procedures and the real data/ folder, headless on
 // the dummy video driver, with the game's own event polling, flip, frame cap and sync setting.
 // Prints both costs per frame, their ratio and the peak resident memory. Each mode runs a third
-// time with the recorder around the binding, for what recording costs a frame.
+// time with the recorder around the binding, for what recording costs a frame, and the match a
+// fourth time online: under the net binding, against a peer that mirrors each input at once,
+// for what the lockstep and the check of each frame cost.
 //
 //   frame_cost [--frames=N] [--plant-fill] [Google Benchmark's own flags]
 //
@@ -15,6 +17,7 @@
 #include "draw/text.h"
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
+#include "net/net_binding.h"
 #include "policy/frame_cap.h"
 #include "replay/recorder.h"
 #include "sdl/sdl_platform.h"
@@ -112,6 +115,64 @@ void matchFrames(benchmark::State& state, bool recorded) {
     }
     endTwoPlayerGame(game);
     stopPlatform(recorded, GameMode::match);
+}
+
+// The other side of an online match, played by a mirror: each input sent comes back as the
+// other player's for the same frame, with the same check, so the lockstep never waits for it.
+// A wait the pacing asks for passes on the virtual clock.
+std::vector<std::string> mirrored;
+
+bool mirrorSend(void*, const std::string& bytes) {
+    if (!bytes.empty() && bytes[0] == static_cast<char>(MessageType::input)) {
+        mirrored.push_back(bytes);
+    }
+    return true;
+}
+
+Received mirrorReceive(void*, std::int32_t waitMs, std::string& bytes) {
+    if (mirrored.empty()) {
+        virtualMs += waitMs;
+        return Received::nothing;
+    }
+    bytes = mirrored.front();
+    mirrored.erase(mirrored.begin());
+    return Received::message;
+}
+
+void mirrorClose(void*) {}
+
+// An online frame: the match's frame and the numbers its check is made of.
+__attribute__((noinline)) void playOnlineFrame(TwoPlayerGameState& game) {
+    playTwoPlayerFrame(game);
+    std::int32_t state[9 + 2 * asteroidCount]{game.ship1.x,  game.ship1.y, game.ship2.x,
+                                              game.ship2.y,  game.score1,  game.score2,
+                                              game.timeLeft, game.bonus.x, game.bonus.y};
+    for (int i = 0; i < asteroidCount; ++i) {
+        state[9 + 2 * i] = game.asteroids.asteroids[i].x;
+        state[10 + 2 * i] = game.asteroids.asteroids[i].y;
+    }
+    frameDone(state, 9 + 2 * asteroidCount);
+}
+
+void matchOnline(benchmark::State& state) {
+    installPlatform(benchPlatform());
+    mirrored.clear();
+    startNetBinding(NetBindingSetup{NetLink{nullptr, mirrorSend, mirrorReceive, mirrorClose},
+                                    Role::host, nullptr});
+    planNetMatch(MatchStart{1, 0, 2});
+    gameBegins(GameMode::match);
+    TwoPlayerGameState game;
+    startTwoPlayerGame(game);
+    for (auto _ : state) {
+        playOnlineFrame(game);
+    }
+    if (game.finished) {
+        state.SkipWithError("the match ended before its frames were played");
+    }
+    endTwoPlayerGame(game);
+    gameEnds(GameOutcome{GameMode::match, 0, 0, 0});
+    stopNetBinding();
+    installPlatform(sdlPlatform());
 }
 
 void singlePlayerPlain(benchmark::State& state) {
@@ -253,6 +314,7 @@ int main(int argc, char** argv) {
     registerFrameBenchmark("Match/Frame", matchPlain, frames);
     registerFrameBenchmark("Match/Baseline", matchBaseline, frames);
     registerFrameBenchmark("Match/Recorded", matchRecorded, frames);
+    registerFrameBenchmark("Match/Online", matchOnline, frames);
 
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());

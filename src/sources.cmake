@@ -6,6 +6,7 @@ set(STERNREGEN_GAME_SOURCES
     policy/frame_cap.cpp
     policy/gamepad.cpp
     policy/player_name.cpp
+    policy/online_address.cpp
     policy/printable.cpp
     policy/utf8.cpp
     policy/render_path.cpp
@@ -38,6 +39,7 @@ set(STERNREGEN_GAME_SOURCES
     shell/command_line.cpp
     shell/game_keeping.cpp
     shell/main_menu.cpp
+    shell/online_match.cpp
     shell/play_game.cpp
     shell/replay_command.cpp
     shell/sdl_entry.cpp
@@ -48,6 +50,11 @@ set(STERNREGEN_GAME_SOURCES
     replay/recorder.cpp
     replay/replay_file.cpp
     replay/replayer.cpp
+    net/lockstep.cpp
+    net/meeting.cpp
+    net/net_binding.cpp
+    net/net_link.cpp
+    net/wire.cpp
     sdl/pad_reading.cpp
     sdl/sdl_pads.cpp
     sdl/sdl_platform.cpp
@@ -58,8 +65,9 @@ set(STERNREGEN_GAME_SOURCES
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection and refresh rate, the window's name
 # and icon, the process's end, the standard streams through C++'s iostreams, the watch on
-# the kernel's device folder for new pads, the screen saver's switch, and the board's client
-# over libcurl (the page asks the board through the browser).
+# the kernel's device folder for new pads, the screen saver's switch, the WebSocket link of an
+# online match, and the board's client over libcurl (the page asks the board through the
+# browser).
 set(STERNREGEN_DESKTOP_SOURCES
     board/board_answers.cpp
     board/board_client.cpp
@@ -74,6 +82,7 @@ set(STERNREGEN_DESKTOP_SOURCES
     desktop/screen_saver.cpp
     desktop/standard_streams.cpp
     desktop/window_placement_x11.cpp
+    desktop/websocket_link.cpp
     desktop/window_identity.cpp
     sdl/pad_watch.cpp
 )

@@ -126,6 +126,58 @@ TEST(ParseCommandLine, TakesABoardOnlyWithWhatItNeeds) {
     }
 }
 
+TEST(ParseCommandLine, ReadsTheOnlineOptions) {
+    struct OnlineCase {
+        std::vector<const char*> arguments;
+        Action action;
+        int hostPort;
+        std::string joinAddress;
+        std::string misuse;
+        std::size_t ignored;
+    };
+    const OnlineCase cases[] = {
+        {{"--host"}, Action::host, defaultHostPort, "", "", 0},
+        {{"--host", "0"}, Action::host, 0, "", "", 0},
+        {{"--host", "47601", "--window"}, Action::host, 47601, "", "", 0},
+        // Not a port: the host waits on its own, and the word is ignored.
+        {{"--host", "65536"}, Action::host, defaultHostPort, "", "", 1},
+        {{"--host", "--window"}, Action::host, defaultHostPort, "", "", 0},
+        {{"--host", "http://relay:8080/"}, Action::host, defaultHostPort, "", "", 0},
+        {{"--join", "ws://a:1/relay?room=ABCD"},
+         Action::join,
+         defaultHostPort,
+         "ws://a:1/relay?room=ABCD",
+         "",
+         0},
+        {{"--join"}, Action::misuse, defaultHostPort, "", "--join needs a value", 0},
+        {{"--host", "--join", "x"},
+         Action::misuse,
+         defaultHostPort,
+         "x",
+         "--host, --join and --replay go one at a time",
+         0},
+        {{"--join", "x", "--replay", "best"},
+         Action::misuse,
+         defaultHostPort,
+         "x",
+         "--host, --join and --replay go one at a time",
+         0},
+    };
+    for (const OnlineCase& c : cases) {
+        std::vector<const char*> argv{"sternregen"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const CommandLine result = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const std::string shown = c.arguments.back();
+        EXPECT_EQ(result.action, c.action) << shown;
+        EXPECT_EQ(result.hostPort, c.hostPort) << shown;
+        EXPECT_EQ(result.joinAddress, c.joinAddress) << shown;
+        EXPECT_EQ(result.misuse, c.misuse) << shown;
+        EXPECT_EQ(result.ignored.size(), c.ignored) << shown;
+    }
+    const char* relay[] = {"sternregen", "--host", "https://relay.example/"};
+    EXPECT_EQ(parseCommandLine(3, relay).hostRelay, "https://relay.example/");
+}
+
 TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
     const std::string usage = usageText();
     for (const char* word : {"--window",
@@ -155,6 +207,9 @@ TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
                              "--board",
                              "--name",
                              "--submit",
+                             "--host [PORT]",
+                             "--host RELAY",
+                             "--join ADDRESS",
                              "last-match",
                              "STERNREGEN_KEEP",
                              "XDG_STATE_HOME",

@@ -5,6 +5,7 @@
 #include "desktop/render_probe.h"
 #include "desktop/screen_saver.h"
 #include "desktop/standard_streams.h"
+#include "desktop/websocket_link.h"
 #include "desktop/window_identity.h"
 #include "desktop/window_placement_x11.h"
 #include "draw/display_mode.h"
@@ -20,12 +21,22 @@
 #include "sdl/termination.h"
 #include "shell/command_line.h"
 #include "shell/game_keeping.h"
+#include "shell/online_match.h"
 #include "shell/replay_command.h"
 #include "shell/sdl_entry.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+
+namespace {
+
+void announceHostAddress(const std::string& address) {
+    std::cout << "sternregen: waiting for the other player; give them this address:\n"
+              << address << std::endl;
+}
+
+} // namespace
 
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
 int main(int argc, char* argv[]) {
@@ -52,6 +63,8 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::printScores:
     case CommandLine::Action::replay:
     case CommandLine::Action::submit:
+    case CommandLine::Action::host:
+    case CommandLine::Action::join:
     case CommandLine::Action::play:
         break;
     }
@@ -141,6 +154,25 @@ int main(int argc, char* argv[]) {
         keeping.sendGame = submitIfRanked;
     }
     startKeepingGames(keeping);
+    const bool hosting = commandLine.action == CommandLine::Action::host;
+    if (hosting || commandLine.action == CommandLine::Action::join) {
+        // The other player is found first, in the terminal; the window opens for the match.
+        std::string why;
+        NetLink link;
+        bool linked = false;
+        if (hosting && !commandLine.hostRelay.empty()) {
+            linked = hostOnRelay(commandLine.hostRelay, announceHostAddress, link, why);
+        } else if (hosting) {
+            linked = hostOnlineRoom(commandLine.hostPort, announceHostAddress, link, why);
+        } else {
+            linked = joinOnlineRoom(commandLine.joinAddress, link, why);
+        }
+        if (!linked) {
+            std::cerr << "sternregen: " << why << "\n";
+            return 1;
+        }
+        return runOnline(link, hosting ? Role::host : Role::guest);
+    }
     runSdlMain(argc, argv);
     return 0;
 }

@@ -9,10 +9,12 @@ namespace {
 // More wrappers than this at once is a wrapper pushed and never popped.
 constexpr int maxDepth = 8;
 
-// levels[0] is the base; current is a copy of the top, which every call reaches.
-Platform levels[maxDepth + 1]{};
-int depth = 0;
-Platform current{};
+// levels[0] is the base; current is a copy of the top, which every call reaches. One stack per
+// thread: an online match's tests play both sides' games in one process, each on a thread of
+// its own (one at a time), each with its own bindings.
+thread_local Platform levels[maxDepth + 1]{};
+thread_local int depth = 0;
+thread_local Platform current{};
 
 } // namespace
 

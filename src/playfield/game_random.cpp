@@ -4,7 +4,8 @@ namespace {
 
 // A full-period 32-bit linear congruential generator: every seed, 0 included, runs through all
 // 2^32 states. Its low bits are weak, so only the top 15 bits leave it.
-std::uint32_t state = 1;
+// One sequence per thread, as the installed binding (src/platform/platform.cpp).
+thread_local std::uint32_t state = 1;
 
 constexpr std::uint32_t multiplier = 1664525u;
 constexpr std::uint32_t increment = 1013904223u;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// The game's own pseudo-random generator: values 0 to 32767, one sequence per process,
+// The game's own pseudo-random generator: values 0 to 32767, one sequence per thread,
 // seeded at the start of every game and shared by the asteroid field and the bonus.
 constexpr int gameRandomMax = 32767;
 

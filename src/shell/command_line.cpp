@@ -3,6 +3,7 @@
 #include "policy/player_name.h"
 #include "policy/ship_keys.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -34,6 +35,22 @@ std::string boardMisuse(const CommandLine& line, bool scores) {
     return problem.empty() ? "" : "--name: " + problem + " (1 to 16 printable characters)";
 }
 
+// 0 (any free port) to 65535, in digits alone.
+bool isPort(const char* text) {
+    const std::size_t length = std::strlen(text);
+    return length >= 1 && length <= 5 && std::strspn(text, "0123456789") == length &&
+           std::atoi(text) <= 65535;
+}
+
+bool isAddress(const char* text) {
+    for (const char* scheme : {"ws://", "wss://", "http://", "https://"}) {
+        if (std::strncmp(text, scheme, std::strlen(scheme)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(int argc, const char* const argv[]) {
@@ -45,8 +62,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
         const char* argument = argv[i];
         const bool takesValue =
             std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0 ||
-            std::strcmp(argument, "--board") == 0 || std::strcmp(argument, "--name") == 0 ||
-            std::strcmp(argument, "--submit") == 0;
+            std::strcmp(argument, "--join") == 0 || std::strcmp(argument, "--board") == 0 ||
+            std::strcmp(argument, "--name") == 0 || std::strcmp(argument, "--submit") == 0;
         if (takesValue && (i + 1 == argc || argv[i + 1][0] == '\0')) {
             result.misuse = std::string(argument) + " needs a value";
             i += i + 1 < argc ? 1 : 0;
@@ -60,6 +77,16 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
             result.playerName = argv[++i];
         } else if (std::strcmp(argument, "--submit") == 0) {
             result.submitWhat = argv[++i];
+        } else if (std::strcmp(argument, "--join") == 0) {
+            result.joinAddress = argv[++i];
+        } else if (std::strcmp(argument, "--host") == 0) {
+            result.host = true;
+            // The port is optional: a number right after it, or a relay's address.
+            if (i + 1 < argc && isPort(argv[i + 1])) {
+                result.hostPort = std::atoi(argv[++i]);
+            } else if (i + 1 < argc && isAddress(argv[i + 1])) {
+                result.hostRelay = argv[++i];
+            }
         } else if (std::strcmp(argument, "--fast") == 0) {
             result.fast = true;
         } else if (std::strcmp(argument, "--scores") == 0) {
@@ -88,10 +115,19 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
         result.action = CommandLine::Action::misuse;
     } else if (scores) {
         result.action = CommandLine::Action::printScores;
+    } else if ((result.host ? 1 : 0) + (result.joinAddress.empty() ? 0 : 1) +
+                   (result.replayWhat.empty() ? 0 : 1) >
+               1) {
+        result.action = CommandLine::Action::misuse;
+        result.misuse = "--host, --join and --replay go one at a time";
     } else if (!result.submitWhat.empty()) {
         result.action = CommandLine::Action::submit;
     } else if (!result.replayWhat.empty()) {
         result.action = CommandLine::Action::replay;
+    } else if (result.host) {
+        result.action = CommandLine::Action::host;
+    } else if (!result.joinAddress.empty()) {
+        result.action = CommandLine::Action::join;
     } else if (result.fast) {
         result.action = CommandLine::Action::misuse;
         result.misuse = "--fast goes with --replay";
@@ -134,6 +170,13 @@ const std::string usage =
     "      --submit N|best\n"
     "                    say why a kept game cannot go to a board: it ranks only\n"
     "                    games played against its own seed\n"
+    "      --host [PORT] wait for another player on PORT (default 47500) and play\n"
+    "                    a match with them; prints the address to give them\n"
+    "      --host RELAY  the same in a room made on the relay at RELAY (the page's\n"
+    "                    server: http://HOST:PORT/)\n"
+    "      --join ADDRESS\n"
+    "                    play a match with the player at ADDRESS: what --host\n"
+    "                    printed, or the link of a room on the page's server\n"
     "  -h, --help        display this help and exit\n"
     "  -V, --version     output version information and exit\n"
     "Other arguments are named on standard error and ignored.\n"
@@ -146,6 +189,10 @@ const std::string usage =
     "  P             pause a running game and resume it (a lost focus pauses it too)\n"
     "  Alt+Enter     switch between a window and the whole screen\n"
     "  M             switch the sound off and on again\n"
+    "Online (--host, --join): each steers their own ship with the " +
+    shipKeysName(ship1Keys) + ",\n" + shipKeysName(ship2Keys) +
+    " or a pad; P, Escape or a lost focus on either side act on both.\n"
+    "After the match 1 or Space asks for another one, 3 or Escape ends.\n"
     "Gamepads: the first steers ship 1, the second ship 2 (after key 1 every pad\n"
     "steers the ship); the stick or the d-pad steer, A, B and Y act as 1, 2 and 3,\n"
     "Start or Back as Escape; in a game A also acts as P.\n"

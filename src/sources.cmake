@@ -5,8 +5,10 @@ set(STERNREGEN_GAME_SOURCES
     policy/focus_watch.cpp
     policy/frame_cap.cpp
     policy/gamepad.cpp
+    policy/player_name.cpp
     policy/online_address.cpp
     policy/printable.cpp
+    policy/utf8.cpp
     policy/render_path.cpp
     policy/ship_keys.cpp
     policy/start_folder.cpp
@@ -61,13 +63,19 @@ set(STERNREGEN_GAME_SOURCES
     sdl/sdl_platform.cpp
     sdl/sound.cpp
     sdl/termination.cpp
+    board/ranked_binding.cpp
 )
 list(TRANSFORM STERNREGEN_GAME_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # What only the desktop has: the X display's connection and refresh rate, the window's name
 # and icon, the process's end, the standard streams through C++'s iostreams, the watch on
 # the kernel's device folder for new pads, whether a pad is still plugged in, the screen saver's
-# switch, and the WebSocket link of an online match.
+# switch, the WebSocket link of an online match, and the board's client over libcurl (the page
+# asks the board through the browser).
 set(STERNREGEN_DESKTOP_SOURCES
+    board/board_answers.cpp
+    board/board_client.cpp
+    board/http_client.cpp
+    board/ranked_play.cpp
     desktop/console.cpp
     desktop/display_connection.cpp
     desktop/display_refresh.cpp

@@ -92,6 +92,40 @@ TEST(ParseCommandLine, ReadsTheReplayOptionsAndTheirValues) {
     }
 }
 
+TEST(ParseCommandLine, TakesABoardOnlyWithWhatItNeeds) {
+    struct Case {
+        std::vector<const char*> arguments;
+        Action action;
+        std::string misuse;
+    };
+    const Case cases[] = {
+        {{"--board", "http://127.0.0.1:8000/board", "--name", "Ada"}, Action::play, ""},
+        {{"--name", "Jürgen", "--board", "https://example.org/board/"}, Action::play, ""},
+        {{"--scores", "--board", "http://127.0.0.1:8000/board"}, Action::printScores, ""},
+        {{"--submit", "best"}, Action::submit, ""},
+        {{"--submit", "3", "--board", "http://b/board"}, Action::submit, ""},
+        {{"--board", "http://b/board"}, Action::misuse, "--board needs --name to play ranked"},
+        {{"--name", "Ada"}, Action::misuse, "--name goes with --board"},
+        {{"--board", "ftp://b/board", "--name", "Ada"},
+         Action::misuse,
+         "--board needs an address that starts with http:// or https://"},
+        {{"--board", "http://b", "--name", "seventeen letters"},
+         Action::misuse,
+         "--name: the name is longer than 16 characters (1 to 16 printable characters)"},
+        {{"--board", "http://b", "--name", ""}, Action::misuse, "--name needs a value"},
+        {{"--submit", "last-match"},
+         Action::misuse,
+         "--submit takes best or N, a place among the kept games"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"sternregen"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const CommandLine result = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(result.action, c.action) << c.arguments[1];
+        EXPECT_EQ(result.misuse, c.misuse) << c.arguments[1];
+    }
+}
+
 TEST(ParseCommandLine, ReadsTheOnlineOptions) {
     struct OnlineCase {
         std::vector<const char*> arguments;
@@ -170,6 +204,9 @@ TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
                              "--replay",
                              "--fast",
                              "--scores",
+                             "--board",
+                             "--name",
+                             "--submit",
                              "--host [PORT]",
                              "--host RELAY",
                              "--join ADDRESS",

@@ -8,6 +8,8 @@ set -euo pipefail
 
 mode=${1:-play}
 packages=(cmake make g++ pkg-config libsdl1.2-compat-dev libsdl-ttf2.0-dev libx11-dev libsdl-mixer1.2-dev)
+# The board of best scores: libcurl for HTTP, jansson for its answers.
+packages+=(libcurl4-openssl-dev libjansson-dev)
 case "$mode" in
 package)
     packages+=(dpkg-dev file)

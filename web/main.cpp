@@ -1,4 +1,5 @@
 #include "browser_platform.h"
+#include "page_board.h"
 #include "page_link.h"
 #include "page_replays.h"
 #include "policy/switch_setting.h"
@@ -10,14 +11,18 @@
 #include <cstdlib>
 
 // The page's entry: the same start as on the desktop, with the browser's clock, pauses, flip,
-// pads and mute button; a page whose address makes or joins a room plays online instead.
+// pads and mute button, and games ranked on the board from its panel; a page whose address
+// makes or joins a room plays online instead.
 int main(int argc, char* argv[]) {
     installPlatform(browserPlatform(pageReplayFast()));
     openSound(onUnlessZero(std::getenv("STERNREGEN_SOUND")));
     listKeptGames();
     int status = 0;
     if (!showPageReplay(status)) {
-        keepPageGames();
+        // The keeper, pushed for each game, sits above the ranked binding and keeps the ranked
+        // game's readings.
+        rankPageGames();
+        keepPageGames(sendRankedPageGame);
         if (!playPageOnline(status)) {
             runSdlMain(argc, argv);
         }

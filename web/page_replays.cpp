@@ -85,9 +85,12 @@ bool showPageReplay(int& status) {
     return true;
 }
 
-void keepPageGames() {
+void keepPageGames(void (*sendGame)(const Replay& replay)) {
+    KeepingSetup keeping{"", keptFolder(), STERNREGEN_VERSION, "browser", gamesKept};
     if (!onUnlessZero(std::getenv("STERNREGEN_KEEP"))) {
-        return;
+        keeping.keptFolder.clear();
+        keeping.afterEachGame = nullptr;
     }
-    startKeepingGames(KeepingSetup{"", keptFolder(), STERNREGEN_VERSION, "browser", gamesKept});
+    keeping.sendGame = sendGame;
+    startKeepingGames(keeping);
 }

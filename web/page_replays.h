@@ -1,5 +1,7 @@
 #pragma once
 
+#include "replay/replay.h"
+
 // The page's replays. replays.js mounts the browser's storage at $XDG_STATE_HOME, where the
 // kept games live as on the desktop, and names a replay to show in STERNREGEN_REPLAY (with
 // STERNREGEN_REPLAY_FAST=1 for --fast): the page has no command line.
@@ -11,5 +13,6 @@ void listKeptGames();
 bool pageReplayFast();
 // Shows the replay the page asked for, if any: true then, with the program's status.
 bool showPageReplay(int& status);
-// Keeps every game in the browser's storage, unless STERNREGEN_KEEP=0.
-void keepPageGames();
+// Keeps every game in the browser's storage, unless STERNREGEN_KEEP=0, and hands each to
+// sendGame.
+void keepPageGames(void (*sendGame)(const Replay& replay));

@@ -11,8 +11,14 @@
 // it, a large one as it streams out, at the pace its client takes it. Only GET and HEAD reach
 // the files; other methods get 405.
 //
+// A page is sent with a Content-Security-Policy: its scripts come only from the site, or are
+// the few inline ones the page itself holds, each named by its hash; nothing from elsewhere
+// runs, frames it or is embedded in it. What the page shows from elsewhere (the board's names,
+// a replay's texts) goes in as text, and this is the second line behind that.
+//
 // More can be mounted beside the files (siteHandler's routes, serveFolder's upgrades): a path
 // and everything under it goes to its own handler, and never to the files.
+import { createHash } from 'node:crypto';
 import { createReadStream } from 'node:fs';
 import { readFile, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
@@ -169,6 +175,42 @@ export function serveFolder(folder, port, { routes = {}, upgrades = {}, host = '
   });
 }
 
+function sourceHash(text) {
+  return `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+}
+
+const entities = { '&quot;': '"', '&#39;': "'", '&lt;': '<', '&gt;': '>', '&amp;': '&' };
+
+// The policy for a page: its inline scripts and the handlers in its attributes (onerror=)
+// allowed by their hashes, everything else only from the page's own origin. The program is
+// WebAssembly, which the browser compiles only with 'wasm-unsafe-eval'. A replay may be named
+// by any address (?replay=URL), so fetches may go anywhere; what they bring is data. Styles
+// may be inline: the touch controls write theirs, sized to the screen, into a style element,
+// and a style can run nothing.
+export function contentSecurityPolicy(html) {
+  const scripts = [];
+  for (const [, body] of html.matchAll(/<script>([\s\S]*?)<\/script>/g)) scripts.push(sourceHash(body));
+  const handlers = [];
+  for (const [, code] of html.matchAll(/\son[a-z]+="([^"]*)"/g)) {
+    handlers.push(sourceHash(code.replace(/&(quot|#39|lt|gt|amp);/g, (e) => entities[e])));
+  }
+  return [
+    "default-src 'self'",
+    ['script-src', "'self'", "'wasm-unsafe-eval'", ...(handlers.length ? ["'unsafe-hashes'"] : []),
+      ...scripts, ...handlers].join(' '),
+    "style-src 'self' 'unsafe-inline'",
+    "img-src 'self' data: blob:",
+    "media-src 'self' data: blob:",
+    'connect-src *',
+    "worker-src 'self'",
+    "manifest-src 'self'",
+    "object-src 'none'",
+    "base-uri 'none'",
+    "form-action 'none'",
+    "frame-ancestors 'none'",
+  ].join('; ');
+}
+
 async function answer(folder, request, response) {
   if (request.method !== 'GET' && request.method !== 'HEAD') {
     response.writeHead(405, { Allow: 'GET, HEAD' }).end();
@@ -198,6 +240,10 @@ async function answer(folder, request, response) {
     'Last-Modified': entry.mtime.toUTCString(),
     Vary: 'Accept-Encoding',
   };
+  if (extname(file) === '.html' && entry.kept) {
+    entry.policy ??= keptBody(file, entry, 'identity').then((html) => contentSecurityPolicy(html.toString('utf8')));
+    headers['Content-Security-Policy'] = await entry.policy;
+  }
   if (notModified(request, tag, entry.mtime)) {
     response.writeHead(304, headers).end();
     return;

@@ -1,3 +1,5 @@
+#include "board/board_client.h"
+#include "board/ranked_play.h"
 #include "desktop/display_connection.h"
 #include "desktop/display_refresh.h"
 #include "desktop/render_probe.h"
@@ -62,6 +64,7 @@ int main(int argc, char* argv[]) {
         return 2;
     case CommandLine::Action::printScores:
     case CommandLine::Action::replay:
+    case CommandLine::Action::submit:
     case CommandLine::Action::host:
     case CommandLine::Action::join:
     case CommandLine::Action::play:
@@ -80,7 +83,21 @@ int main(int argc, char* argv[]) {
         std::string skipped;
         const KeptLists lists = readKeptGames(keptFolder, skipped);
         std::cerr << skipped;
-        return writeInformation(scoreTable(lists).c_str());
+        if (commandLine.boardUrl.empty()) {
+            return writeInformation(scoreTable(lists).c_str());
+        }
+        const TopAnswer top = boardTop(commandLine.boardUrl);
+        if (!top.ok) {
+            std::cerr << "sternregen: can't read the board: " << top.reason << "\n";
+        }
+        const int status =
+            writeInformation((scoreTable(lists) + (top.ok ? boardTable(top.entries) : "")).c_str());
+        return top.ok ? status : 1;
+    }
+    if (commandLine.action == CommandLine::Action::submit) {
+        std::cerr << "sternregen: can't submit the kept game " << commandLine.submitWhat << ": "
+                  << keptGamesNotTaken << "\n";
+        return 1;
     }
     const bool replay = commandLine.action == CommandLine::Action::replay;
     // A replay that cannot be played is refused before anything is shown.
@@ -143,9 +160,16 @@ int main(int argc, char* argv[]) {
     if (replay) {
         return showReplay(replayToShow, commandLine.fast);
     }
-    startKeepingGames(KeepingSetup{recordPath,
-                                   onUnlessZero(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
-                                   STERNREGEN_VERSION, "desktop"});
+    KeepingSetup keeping{recordPath,
+                         onUnlessZero(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
+                         STERNREGEN_VERSION, "desktop"};
+    // Only a player who named a board sends anything off the machine. The keeper goes above
+    // the ranked binding, so it keeps the readings the ranked game was played with.
+    if (!commandLine.boardUrl.empty()) {
+        startRankedPlay(commandLine.boardUrl, commandLine.playerName);
+        keeping.sendGame = submitIfRanked;
+    }
+    startKeepingGames(keeping);
     const bool hosting = commandLine.action == CommandLine::Action::host;
     if (hosting || commandLine.action == CommandLine::Action::join) {
         // The other player is found first, in the terminal; the window opens for the match.

@@ -1,5 +1,7 @@
 #include "policy/printable.h"
 
+#include "policy/utf8.h"
+
 #include <cstdio>
 #include <string_view>
 
@@ -25,6 +27,28 @@ std::string printableExcerpt(const char* text, std::size_t maxChars) {
         shown += next;
         if (shown.size() + ellipsis <= maxChars) {
             lastFitWithEllipsis = shown.size();
+        }
+    }
+    return shown;
+}
+
+std::string printableLine(const std::string& text, std::size_t maxChars) {
+    std::string shown;
+    std::size_t chars = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (++chars > maxChars) {
+            return shown + "...";
+        }
+        const std::size_t start = at;
+        const std::int32_t point = nextCodePoint(text, at);
+        if (point >= 0 && !breaksALine(point)) {
+            shown.append(text, start, at - start);
+            continue;
+        }
+        for (std::size_t i = start; i < at; ++i) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(text[i]));
+            shown += escaped;
         }
     }
     return shown;

@@ -98,6 +98,8 @@ std::string freshName(const Replay& replay) {
            "-" + std::to_string(getpid()) + "-" + std::to_string(++count) + keptSuffix;
 }
 
+} // namespace
+
 std::string lengthText(std::int32_t ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%d:%02d", ms / 60000, ms / 1000 % 60);
@@ -111,8 +113,6 @@ std::string dateText(const std::string& date) {
     }
     return date.substr(0, 10) + " " + date.substr(11, 5);
 }
-
-} // namespace
 
 std::string keptGamesFolder(const char* xdgStateHome, const char* home) {
     // A relative path is not a base directory, and is ignored as XDG says.

@@ -40,5 +40,9 @@ KeptLists readKeptGames(const std::string& folder, std::string& complaints);
 bool keepGame(const std::string& folder, const Replay& replay, std::string& complaints,
               std::string& error);
 
+// A game's length and date as the lists show them: 12:05, and 2026-12-31 22:42 (UTC).
+std::string lengthText(std::int32_t ms);
+std::string dateText(const std::string& date);
+
 // The lists as --scores prints them.
 std::string scoreTable(const KeptLists& lists);

@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include "policy/player_name.h"
 #include "policy/ship_keys.h"
 
 #include <cstdlib>
@@ -7,6 +8,32 @@
 #include <string>
 
 namespace {
+
+bool webAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+// Why the board's options cannot be followed as given; empty when they can. A ranked game
+// needs a name, and a name goes nowhere without a board, so neither alone is taken quietly.
+std::string boardMisuse(const CommandLine& line, bool scores) {
+    if (!line.boardUrl.empty() && !webAddress(line.boardUrl)) {
+        return "--board needs an address that starts with http:// or https://";
+    }
+    const bool place = line.submitWhat.size() <= 2 &&
+                       line.submitWhat.find_first_not_of("0123456789") == std::string::npos;
+    if (!line.submitWhat.empty() && line.submitWhat != "best" && !place) {
+        return "--submit takes best or N, a place among the kept games";
+    }
+    if (line.boardUrl.empty()) {
+        return line.playerName.empty() ? "" : "--name goes with --board";
+    }
+    if (line.playerName.empty()) {
+        const bool playing = !scores && line.replayWhat.empty() && line.submitWhat.empty();
+        return playing ? "--board needs --name to play ranked" : "";
+    }
+    const std::string problem = playerNameProblem(line.playerName);
+    return problem.empty() ? "" : "--name: " + problem + " (1 to 16 printable characters)";
+}
 
 // 0 (any free port) to 65535, in digits alone.
 bool isPort(const char* text) {
@@ -33,9 +60,10 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
     bool scores = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        const bool takesValue = std::strcmp(argument, "--record") == 0 ||
-                                std::strcmp(argument, "--replay") == 0 ||
-                                std::strcmp(argument, "--join") == 0;
+        const bool takesValue =
+            std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0 ||
+            std::strcmp(argument, "--join") == 0 || std::strcmp(argument, "--board") == 0 ||
+            std::strcmp(argument, "--name") == 0 || std::strcmp(argument, "--submit") == 0;
         if (takesValue && (i + 1 == argc || argv[i + 1][0] == '\0')) {
             result.misuse = std::string(argument) + " needs a value";
             i += i + 1 < argc ? 1 : 0;
@@ -43,6 +71,12 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
             result.recordPath = argv[++i];
         } else if (std::strcmp(argument, "--replay") == 0) {
             result.replayWhat = argv[++i];
+        } else if (std::strcmp(argument, "--board") == 0) {
+            result.boardUrl = argv[++i];
+        } else if (std::strcmp(argument, "--name") == 0) {
+            result.playerName = argv[++i];
+        } else if (std::strcmp(argument, "--submit") == 0) {
+            result.submitWhat = argv[++i];
         } else if (std::strcmp(argument, "--join") == 0) {
             result.joinAddress = argv[++i];
         } else if (std::strcmp(argument, "--host") == 0) {
@@ -69,6 +103,9 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
             result.ignored.push_back(argument);
         }
     }
+    if (result.misuse.empty()) {
+        result.misuse = boardMisuse(result, scores);
+    }
     // As with most programs, --help wins over --version wherever each stands.
     if (help) {
         result.action = CommandLine::Action::printHelp;
@@ -83,6 +120,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
                1) {
         result.action = CommandLine::Action::misuse;
         result.misuse = "--host, --join and --replay go one at a time";
+    } else if (!result.submitWhat.empty()) {
+        result.action = CommandLine::Action::submit;
     } else if (!result.replayWhat.empty()) {
         result.action = CommandLine::Action::replay;
     } else if (result.host) {
@@ -120,7 +159,17 @@ const std::string usage =
     "                    the best) or last-match: a kept game\n"
     "      --fast        with --replay: as fast as it goes, then print the frames,\n"
     "                    the time and the frames a second\n"
-    "      --scores      print the best games and the last matches kept, and exit\n"
+    "      --scores      print the best games and the last matches kept, and exit;\n"
+    "                    with --board also the board's best 20\n"
+    "      --board URL   play single-player games ranked on the board of best\n"
+    "                    scores at URL (with --name): each asks it for a seed, and\n"
+    "                    its replay goes there at the end; without an answer within\n"
+    "                    a second a game is not ranked. Nothing is sent without it\n"
+    "      --name NAME   the name on the board: 1 to 16 letters, digits, marks,\n"
+    "                    punctuation, symbols or spaces, no space first or last\n"
+    "      --submit N|best\n"
+    "                    say why a kept game cannot go to a board: it ranks only\n"
+    "                    games played against its own seed\n"
     "      --host [PORT] wait for another player on PORT (default 47500) and play\n"
     "                    a match with them; prints the address to give them\n"
     "      --host RELAY  the same in a room made on the relay at RELAY (the page's\n"

@@ -10,12 +10,25 @@
 constexpr int defaultHostPort = 47500;
 
 struct CommandLine {
-    enum class Action { play, printHelp, printVersion, printScores, replay, host, join, misuse };
+    enum class Action {
+        play,
+        printHelp,
+        printVersion,
+        printScores,
+        replay,
+        host,
+        join,
+        submit,
+        misuse
+    };
     Action action = Action::play;
     bool window = false;              // --window; the last of --window and --fullscreen holds
     std::string recordPath;           // --record FILE; empty: no file of the games
     std::string replayWhat;           // --replay FILE, best, N or last-match
     bool fast = false;                // --fast: a replay as fast as it goes
+    std::string boardUrl;             // --board URL: the board of best scores; empty: none
+    std::string playerName;           // --name NAME: who plays ranked or submits
+    std::string submitWhat;           // --submit N or best: a kept game for the board
     bool host = false;                // --host [PORT]: wait for another player
     int hostPort = defaultHostPort;   // 0: any free port
     std::string hostRelay;            // --host RELAY: make a room there instead

@@ -33,13 +33,16 @@ void keepFinishedGame(const Replay& replay) {
     if (keeping.afterEachGame != nullptr) {
         keeping.afterEachGame();
     }
+    if (keeping.sendGame != nullptr) {
+        keeping.sendGame(replay);
+    }
 }
 
 } // namespace
 
 void startKeepingGames(const KeepingSetup& setup) {
     keeping = setup;
-    keepingOn = !setup.recordPath.empty() || !setup.keptFolder.empty();
+    keepingOn = !setup.recordPath.empty() || !setup.keptFolder.empty() || setup.sendGame != nullptr;
     recordedGames = 0;
 }
 

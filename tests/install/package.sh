@@ -32,11 +32,11 @@ changelog_version=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Vers
     fail "Maintainer is $(field Maintainer)"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "the description has no long part"
 
-# The runtime libraries of SDL 1.2 (sdl12-compat first), SDL_ttf and SDL_mixer, the font's
-# package, and no build package.
+# The runtime libraries of SDL 1.2 (sdl12-compat first), SDL_ttf and SDL_mixer, libcurl and
+# jansson for the board of best scores, the font's package, and no build package.
 depends=$(field Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
-for package in libsdl1.2-compat-shim libsdl1.2debian libsdl-ttf2.0-0 libsdl-mixer1.2 libx11-6 libstdc++6 libc6 fonts-dejavu-core; do
+for package in libsdl1.2-compat-shim libsdl1.2debian libsdl-ttf2.0-0 libsdl-mixer1.2 libx11-6 libcurl4 libjansson4 libstdc++6 libc6 fonts-dejavu-core; do
     grep -Fqx "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
 ! grep -q -- '-dev$' <<<"$names" || fail "Depends names a development package: $depends"

@@ -31,10 +31,10 @@ struct SpriteDigest {
 // One recorded game: what is needed to play it again, and what a list of games shows of it.
 struct Replay {
     std::string gameVersion;
-    std::string build;     // desktop or browser
-    std::string date;      // when it started, UTC: 2026-12-31T22:42:01Z
-    std::int32_t lengthMs; // from its first clock reading to its last
-    GameOutcome outcome;   // the mode with it
+    std::string build;         // desktop or browser
+    std::string date;          // when it started, UTC: 2026-12-31T22:42:01Z
+    std::int32_t lengthMs = 0; // from its first clock reading to its last
+    GameOutcome outcome;       // the mode with it
     std::vector<SpriteDigest> sprites;
     Readings readings;
 };

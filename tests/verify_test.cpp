@@ -117,8 +117,9 @@ TEST_F(VerifyTest, whatItRefusesAndWhy) {
         const char* refusal;
     } cases[] = {
         {"another result", changed([](Replay& r) { r.outcome.score1 += 5; }), "reproduce"},
-        {"fewer readings", changed([](Replay& r) { r.readings.clock.pop_back(); }), "length"},
-        {"another length", changed([](Replay& r) { r.lengthMs += 1; }), "length"},
+        // The reader refuses a length line that is not its clock's span.
+        {"fewer readings", changed([](Replay& r) { r.readings.clock.pop_back(); }), "damaged"},
+        {"another length", changed([](Replay& r) { r.lengthMs += 1; }), "damaged"},
         {"another version", changed([](Replay& r) { r.gameVersion = "0.9.0"; }), "version"},
         {"other sprites", changed([](Replay& r) { r.sprites[2].digest ^= 1; }), "sprites"},
         {"a changed byte", flipped, "damaged"},

@@ -34,7 +34,6 @@ const refusals = {
   'too-soon': [422, 'Das Spiel kam früher an, als es gedauert hat.'],
   damaged: [422, 'Die Wiederholung ist beschädigt.'],
   'other-sprites': [422, 'Das Spiel wurde mit anderen Bildern gespielt.'],
-  'wrong-length': [422, 'Die angegebene Länge passt nicht zur Uhr des Spiels.'],
   'does-not-reproduce': [422, 'Das Spiel ließ sich nicht so nachspielen, wie es aufgezeichnet wurde.'],
   'too-costly': [422, 'Das Nachspielen brauchte mehr, als die Länge des Spiels erlaubt.'],
   'seed-mismatch': [403, 'Das Spiel begann nicht mit dem Startwert der Bestenliste.'],
@@ -51,7 +50,6 @@ const verifierRefusals = {
   damaged: 'damaged',
   version: 'other-version',
   sprites: 'other-sprites',
-  length: 'wrong-length',
   reproduce: 'does-not-reproduce',
 };
 

@@ -4,7 +4,6 @@
 #include "modes/single_player_game.h"
 #include "modes/two_player_game.h"
 #include "platform/platform.h"
-#include "platform/wrapping_ms.h"
 #include "replay/digest.h"
 
 #include <array>
@@ -81,13 +80,6 @@ Verdict verifyReplay(const std::string& bytes, const std::string& gameVersion,
     }
     if (const std::string mismatch = spriteMismatch(replay, "data"); !mismatch.empty()) {
         return refused(verdict, "sprites", mismatch);
-    }
-    const std::vector<std::int32_t>& clock = replay.readings.clock;
-    const std::int32_t span = clock.empty() ? 0 : msBetween(clock.front(), clock.back());
-    if (span != replay.lengthMs) {
-        return refused(verdict, "length",
-                       "its length says " + std::to_string(replay.lengthMs) +
-                           " ms, its clock readings span " + std::to_string(span) + " ms");
     }
     verdict.digest = streamsDigest(replay);
 

@@ -160,8 +160,7 @@ int main(int argc, char* argv[]) {
     if (replay) {
         return showReplay(replayToShow, commandLine.fast);
     }
-    KeepingSetup keeping{recordPath,
-                         onUnlessZero(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
+    KeepingSetup keeping{recordPath, onUnlessZero(std::getenv("STERNREGEN_KEEP")) ? keptFolder : "",
                          STERNREGEN_VERSION, "desktop"};
     // Only a player who named a board sends anything off the machine. The keeper goes above
     // the ranked binding, so it keeps the readings the ranked game was played with.

@@ -46,9 +46,9 @@ link_up() {
     mkdir -p "$run"
     vde_switch -s "$run/sw.h" -p "$run/sw.h.daemon" -d || return 1
     vde_switch -s "$run/sw.g" -p "$run/sw.g.daemon" -d || return 1
-    local spec=$delay
-    [ "$jitter" -gt 0 ] && spec="$delay+$jitter"
-    wirefilter -v "$run/sw.h:$run/sw.g" -d "$spec" --daemon --pidfile "$run/wf.daemon" || return 1
+    local filter=$delay
+    [ "$jitter" -gt 0 ] && filter="$delay+$jitter"
+    wirefilter -v "$run/sw.h:$run/sw.g" -d "$filter" --daemon --pidfile "$run/wf.daemon" || return 1
     for side in g h; do
         n=$((n + 1))
         ip netns add "sr$$-$i-$side" || return 1

@@ -91,3 +91,18 @@ export function settledLayout(page) {
     requestAnimationFrame(() => requestAnimationFrame(done));
   }));
 }
+
+// An init script: the page told that it is hidden or shown by window.setPageHidden (headless
+// Chromium always reports it visible); window.shownAt marks when it was last shown.
+export function hideablePage() {
+  window.pageHidden = false;
+  Object.defineProperty(Document.prototype, 'hidden', { get: () => window.pageHidden });
+  Object.defineProperty(Document.prototype, 'visibilityState', {
+    get: () => (window.pageHidden ? 'hidden' : 'visible'),
+  });
+  window.setPageHidden = (hidden) => {
+    window.pageHidden = hidden;
+    if (!hidden) window.shownAt = performance.now();
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+}

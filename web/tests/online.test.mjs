@@ -9,7 +9,7 @@ import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { holdUntil, openPage as openSitePage, root, useBrowser, waitForShot } from './harness.mjs';
+import { hideablePage, holdUntil, openPage as openSitePage, root, useBrowser, waitForShot } from './harness.mjs';
 import { canvasShot, loadImage, menuShown, redPixels, spriteColumns, twoPlayerHud } from './screen.mjs';
 
 const session = useBrowser();
@@ -128,18 +128,6 @@ test('each answer of the relay before the pairing is told in German, and garbage
   }
 });
 
-// The page told that it is hidden or shown (headless Chromium always reports it visible).
-function hideablePage() {
-  window.pageHidden = false;
-  Object.defineProperty(Document.prototype, 'hidden', { get: () => window.pageHidden });
-  Object.defineProperty(Document.prototype, 'visibilityState', {
-    get: () => (window.pageHidden ? 'hidden' : 'visible'),
-  });
-  window.setPageHidden = (hidden) => {
-    window.pageHidden = hidden;
-    document.dispatchEvent(new Event('visibilitychange'));
-  };
-}
 
 // "Pause" over the middle of the picture.
 const pauseShown = (shot) => twoPlayerHud(shot) && redPixels(shot, 450, 350, 200, 40) > 50;

@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { serveFolder, siteHandler } from '../serve.mjs';
-import { holdUntil, openPage, root, settledLayout, site, useBrowser, waitForShot } from './harness.mjs';
+import { hideablePage, holdUntil, openPage, root, settledLayout, site, useBrowser, waitForShot } from './harness.mjs';
 import {
   canvasShot, countdown, countdownBox, menuShown, redPixels, singlePlayerHud, twoPlayerHud,
 } from './screen.mjs';
@@ -206,19 +206,6 @@ test('while the page is hidden the match stands still and goes on where it stopp
   await page.close();
 });
 
-// The page told that it is hidden or shown (headless Chromium always reports it visible).
-function hideablePage() {
-  window.pageHidden = false;
-  Object.defineProperty(Document.prototype, 'hidden', { get: () => window.pageHidden });
-  Object.defineProperty(Document.prototype, 'visibilityState', {
-    get: () => (window.pageHidden ? 'hidden' : 'visible'),
-  });
-  window.setPageHidden = (hidden) => {
-    window.pageHidden = hidden;
-    if (!hidden) window.shownAt = performance.now();
-    document.dispatchEvent(new Event('visibilitychange'));
-  };
-}
 
 test('a page hidden during the font wait starts once shown, and the start wait blocks it briefly', async (t) => {
   // At the font wait's start and at its end, just before the 300 ms wait.

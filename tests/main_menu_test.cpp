@@ -215,27 +215,43 @@ TEST_F(MainMenuTest, AFontThatOpensButRendersNothingCannotBeLoaded) {
                 "^Can't load font: \ndata/Oskalun.ttf renders no text: [^\n]+\n$");
 }
 
+// The shipped font's bytes, read as its tables are laid out: big-endian numbers, and a table
+// directory of 16-byte entries after a 12-byte header.
+struct ShippedFont {
+    std::string bytes;
+
+    ShippedFont() {
+        std::ifstream file(STERNREGEN_DATA_DIR "/Oskalun.ttf", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    std::uint32_t big(std::size_t at, int count) const {
+        std::uint32_t value = 0;
+        for (int i = 0; i < count; ++i) {
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    }
+    // The directory entry of the table named tag, or 0 without one.
+    std::size_t entry(const char* tag) const {
+        for (std::uint32_t at = 12; at < 12 + 16 * big(4, 2); at += 16) {
+            if (bytes.compare(at, 4, tag) == 0) {
+                return at;
+            }
+        }
+        ADD_FAILURE() << "no " << tag << " table";
+        return 0;
+    }
+    std::size_t table(const char* tag) const { return big(entry(tag) + 8, 4); }
+};
+
 // The shipped font with one of its tables overwritten in place: every glyph then comes out
 // empty, so a text renders as an image of its size with not one pixel lit.
 std::string fontWithTable(const char* tag, char fill) {
-    std::ifstream file(STERNREGEN_DATA_DIR "/Oskalun.ttf", std::ios::binary);
-    std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto big = [&font](std::size_t at, int count) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i) {
-            value = value << 8 | static_cast<unsigned char>(font[at + i]);
-        }
-        return value;
-    };
-    const std::uint32_t tables = big(4, 2);
-    for (std::uint32_t entry = 12; entry < 12 + 16 * tables; entry += 16) {
-        if (font.compare(entry, 4, tag) == 0) {
-            font.replace(big(entry + 8, 4), big(entry + 12, 4), big(entry + 12, 4), fill);
-            return font;
-        }
-    }
-    ADD_FAILURE() << "no " << tag << " table";
-    return font;
+    ShippedFont font;
+    const std::size_t entry = font.entry(tag);
+    font.bytes.replace(font.big(entry + 8, 4), font.big(entry + 12, 4), font.big(entry + 12, 4),
+                       fill);
+    return font.bytes;
 }
 
 struct EmptyGlyphFont {
@@ -257,24 +273,10 @@ TEST_P(EmptyGlyphs, AFontWithoutOneLitPixelCannotBeLoaded) {
 // The shipped font with the outline of one character's glyph made unreadable: a text with that
 // character renders as nothing at all, while every other text still renders.
 std::string fontWithBrokenGlyph(char character) {
-    std::ifstream file(STERNREGEN_DATA_DIR "/Oskalun.ttf", std::ios::binary);
-    std::string font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto big = [&font](std::size_t at, int count) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i) {
-            value = value << 8 | static_cast<unsigned char>(font[at + i]);
-        }
-        return value;
-    };
-    const auto table = [&](const char* tag) -> std::size_t {
-        for (std::uint32_t entry = 12; entry < 12 + 16 * big(4, 2); entry += 16) {
-            if (font.compare(entry, 4, tag) == 0) {
-                return big(entry + 8, 4);
-            }
-        }
-        ADD_FAILURE() << "no " << tag << " table";
-        return 0;
-    };
+    ShippedFont shipped;
+    std::string& font = shipped.bytes;
+    const auto big = [&shipped](std::size_t at, int count) { return shipped.big(at, count); };
+    const auto table = [&shipped](const char* tag) { return shipped.table(tag); };
     // The Unicode map of format 4: segments of character codes and how each maps to a glyph.
     const std::size_t cmap = table("cmap");
     std::size_t map = 0;

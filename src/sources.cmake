@@ -16,6 +16,7 @@ set(STERNREGEN_GAME_SOURCES
     policy/toggle_keys.cpp
     policy/video_driver_accepted.cpp
     policy/window_placement.cpp
+    policy/whole_number.cpp
     policy/window_scale.cpp
     platform/errors.cpp
     platform/platform.cpp

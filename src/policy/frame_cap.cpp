@@ -1,10 +1,9 @@
 #include "policy/frame_cap.h"
 
 #include "policy/printable.h"
+#include "policy/whole_number.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -97,11 +96,8 @@ int maxFpsSetting(const char* value, std::string& warning) {
     if (value == nullptr) {
         return defaultMaxFps;
     }
-    char* end = nullptr;
-    errno = 0;
-    const long fps = std::strtol(value, &end, 10);
-    const bool wholeNumber = *value >= '0' && *value <= '9' && *end == '\0' && errno == 0;
-    if (!wholeNumber || fps > highestMaxFps) {
+    long fps = 0;
+    if (!wholeNumber(value, 0, highestMaxFps, fps)) {
         warning = "sternregen: STERNREGEN_MAX_FPS=\"" + shownValue(value) +
                   "\" is not a whole number from 0 to " + std::to_string(highestMaxFps) +
                   "; keeping " + std::to_string(defaultMaxFps) + " frames a second";

@@ -2,6 +2,7 @@
 
 #include "policy/player_name.h"
 #include "policy/ship_keys.h"
+#include "policy/whole_number.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +38,8 @@ std::string boardMisuse(const CommandLine& line, bool scores) {
 
 // 0 (any free port) to 65535, in digits alone.
 bool isPort(const char* text) {
-    const std::size_t length = std::strlen(text);
-    return length >= 1 && length <= 5 && std::strspn(text, "0123456789") == length &&
-           std::atoi(text) <= 65535;
+    long port = 0;
+    return wholeNumber(text, 0, 65535, port);
 }
 
 bool isAddress(const char* text) {

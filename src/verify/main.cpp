@@ -5,6 +5,7 @@
 // every game it is sent (web/board.mjs).
 
 #include "platform/console.h"
+#include "policy/whole_number.h"
 #include "replay/file_bytes.h"
 #include "verify/verdict.h"
 
@@ -45,16 +46,6 @@ bool readStandardInput(std::string& bytes, std::string& reason) {
     return true;
 }
 
-bool wholeNumber(const char* text, std::int32_t& value) {
-    char* end = nullptr;
-    const long number = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || number < 1 || number > 86400000) {
-        return false;
-    }
-    value = static_cast<std::int32_t>(number);
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -69,8 +60,10 @@ int main(int argc, char* argv[]) {
             writeStandardOutput(usage);
             return 0;
         }
+        long ms = 0;
         if (std::strcmp(argv[i], "--long-frame") == 0 && i + 1 < argc &&
-            wholeNumber(argv[i + 1], longFrameMs)) {
+            wholeNumber(argv[i + 1], 1, 86400000, ms)) {
+            longFrameMs = static_cast<std::int32_t>(ms);
             ++i;
         } else if (path == nullptr && (argv[i][0] != '-' || std::strcmp(argv[i], "-") == 0)) {
             path = argv[i];

@@ -19,7 +19,7 @@ trap end_private_screen EXIT
 
 # A screen of WIDTHxHEIGHT, with DISPLAY set to it.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do
         [ -s "$scratch/display" ] && break

@@ -38,9 +38,11 @@ e2e_fail() {
     exit 1
 }
 
-# A private X screen, 1024x768 unless given as WIDTHxHEIGHT.
+# A private X screen, 1024x768 unless given as WIDTHxHEIGHT. It never resets: by default the
+# server resets when its last client leaves, and drops a client that connected meanwhile, so a
+# screenshot ending just as the game or openbox connects would leave them without a display.
 e2e_start_display() {
-    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$E2E_DIR/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$E2E_DIR/display" \
         >"$E2E_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do

@@ -15,7 +15,7 @@ export STERNREGEN_KEEP=0
 # A private X screen; its display goes to the named variable.
 start_screen() {
     local file="$E2E_DIR/display.$1"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
     SCREENS+=($!)
     for _ in $(seq 100); do
         [ -s "$file" ] && printf -v "$1" ':%s' "$(tr -d '\n' <"$file")" && return 0

@@ -16,7 +16,7 @@ let display;
 // The screen comes up before the browser that shows on it, and goes after it.
 const session = useBrowser({
   launchOptions: async () => {
-    xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+    xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'],
       { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
     display = await new Promise((resolve, reject) => {
       xvfb.once('error', reject);

@@ -6,16 +6,14 @@ mergeInto(LibraryManager.library, {
   },
 
   // The program sleeps until the panel has the board's seed or has given up (about a second).
-  sternregen_board_seed__deps: ['$Asyncify'],
+  sternregen_board_seed__deps: ['$Asyncify', '$callUserCallback'],
   sternregen_board_seed: function(seedOut) {
     return Asyncify.handleSleep(function(wakeUp) {
       Module['board'].seedForGame(function(seed) {
-        if (seed === null) {
-          wakeUp(0);
-          return;
-        }
-        HEAP32[seedOut >> 2] = seed;
-        wakeUp(1);
+        if (seed !== null) HEAP32[seedOut >> 2] = seed;
+        // As the browser's other callbacks into the program do, so that an end of the program
+        // on the way ends it quietly.
+        callUserCallback(function() { wakeUp(seed === null ? 0 : 1); });
       });
     });
   },

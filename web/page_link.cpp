@@ -29,22 +29,9 @@ EM_JS(int, sternregen_online_next_size, (), {
 EM_JS(void, sternregen_online_take, (char* into),
       { HEAPU8.set(Module.online.received.shift(), into); });
 EM_JS(void, sternregen_online_close, (), { Module.online.close(); });
-// Gives the page its turn until a message comes, the link closes or ms have passed. Woken by
-// the message itself rather than polling with short sleeps, which a hidden page's browser
-// stretches to a second each: so a meeting begun while the page is hidden still measures the
-// round trip right.
-EM_ASYNC_JS(void, sternregen_online_wait, (int ms), {
-    await new Promise(function(resolve) {
-        var online = Module.online;
-        var timer = setTimeout(done, ms);
-        function done() {
-            clearTimeout(timer);
-            online.wake = null;
-            resolve();
-        }
-        online.wake = done;
-    });
-});
+// Gives the page its turn until a message comes, the link closes or ms have passed
+// (web/online_link.js).
+extern "C" void sternregen_online_wait(int ms);
 
 namespace {
 

@@ -129,6 +129,29 @@ test('each answer of the relay before the pairing is told in German, and garbage
 });
 
 
+// The program ends while it waits on the link, woken by the page's WebSocket: it ends as a
+// program does, with its status, and not as an error of the page.
+test('a meeting that the other player leaves before it begins ends the program with status 1, and no error of the page', async () => {
+  const context = await session.browser.newContext();
+  try {
+    let relay;
+    await context.routeWebSocket(/\/relay/, (ws) => {
+      relay = ws;
+      ws.onMessage(() => { ws.send('room K7MQ2X'); ws.send('paired'); });
+    });
+    const host = await openPage(context, '?room=new');
+    // Paired, and the program waits for the other player's hello.
+    await host.waitForFunction(() => Module.online.state === 'paired' && Module.online.wake !== null);
+    relay.send('left');
+    await host.waitForFunction(() => document.body.dataset.exitStatus !== undefined);
+    assert.equal(await host.evaluate(() => document.body.dataset.exitStatus), '1');
+    assert.deepEqual(host.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+
 // "Pause" over the middle of the picture.
 const pauseShown = (shot) => twoPlayerHud(shot) && redPixels(shot, 450, 350, 200, 40) > 50;
 

@@ -137,7 +137,10 @@ test('a meeting that the other player leaves before it begins ends the program w
     let relay;
     await context.routeWebSocket(/\/relay/, (ws) => {
       relay = ws;
-      ws.onMessage(() => { ws.send('room K7MQ2X'); ws.send('paired'); });
+      // The join, answered; the program's hello that follows, not.
+      ws.onMessage((message) => {
+        if (message === 'join 1 host') { ws.send('room K7MQ2X'); ws.send('paired'); }
+      });
     });
     const host = await openPage(context, '?room=new');
     // Paired, and the program waits for the other player's hello.

@@ -6,9 +6,8 @@ XVFB_PID=""
 WM_PID=""
 GAME_PID=""
 GAME_STATUS=""
-# What a run with several games or servers starts besides them: its screens and processes.
+# The screens of a run with a game on each (e2e_start_screen).
 E2E_SCREENS=()
-E2E_PIDS=()
 # The game's sound stays out of the speakers of whoever runs the tests.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # The games it keeps go to the run's own folder, not to the home of whoever runs the tests.
@@ -26,7 +25,6 @@ e2e_require() {
 
 e2e_cleanup() {
     [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
-    [ ${#E2E_PIDS[@]} -gt 0 ] && kill -KILL "${E2E_PIDS[@]}" 2>/dev/null
     [ ${#E2E_SCREENS[@]} -gt 0 ] && kill "${E2E_SCREENS[@]}" 2>/dev/null
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null

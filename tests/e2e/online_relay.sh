@@ -16,9 +16,12 @@ e2e_require node
     { echo "skipped: the relay's npm package is not installed (npm ci in web/)"; exit 77; }
 export STERNREGEN_KEEP=0
 
-# Every process of the run by its name; NAME.out, NAME.err and NAME.replay in E2E_DIR are its.
-declare -A PID
+# Every process of the run by its name until it is reaped; NAME.out, NAME.err and NAME.replay
+# in E2E_DIR are its.
+declare -A PID=()
 RELAY=""
+LINK=""
+trap '[ ${#PID[@]} -gt 0 ] && kill -KILL "${PID[@]}" 2>/dev/null; e2e_cleanup' EXIT
 
 said() { grep -q "$2" "$E2E_DIR/$1.err"; }
 hold() { e2e_on "$1" e2e_hold_key "$2" "$3"; }
@@ -28,7 +31,6 @@ stopped() { ! kill -0 "${PID[$1]}" 2>/dev/null; }
 start_relay() {
     node "$root/web/relay.mjs" --port 0 >"$E2E_DIR/relay.out" 2>"$E2E_DIR/relay.err" &
     PID[relay]=$!
-    E2E_PIDS+=($!)
     e2e_wait_until 10 grep -q '^sternregen relay: ws://' "$E2E_DIR/relay.out" ||
         e2e_fail "the relay did not start: $(cat "$E2E_DIR/relay.err")"
     RELAY=$(sed -n 's|^sternregen relay: ws://\([^/]*\)/relay$|http://\1/|p' "$E2E_DIR/relay.out")
@@ -39,7 +41,6 @@ start_player() {
     e2e_on "$2" "$game" "${@:3}" --record "$E2E_DIR/$1.replay" >"$E2E_DIR/$1.out" \
         2>"$E2E_DIR/$1.err" &
     PID[$1]=$!
-    E2E_PIDS+=($!)
 }
 
 # A host NAME making a room on the relay; the link it prints for the guest goes to LINK.
@@ -61,7 +62,8 @@ await_match() {
 # The match of NAME is over: its line of the pace comes once the end's picture has gone, when
 # the screen after the match takes keys.
 await_match_end() {
-    e2e_wait_until "$2" said "$1" "frames in" || e2e_fail "$1's match did not end: $(cat "$E2E_DIR/$1.err")"
+    e2e_wait_until "$2" said "$1" "frames in" ||
+        e2e_fail "$1's match did not end: $(cat "$E2E_DIR/$1.err")"
 }
 
 # How long after KILLED each NAME wrote that its connection closed, in AFTER[NAME]. The line
@@ -72,14 +74,16 @@ lines_after() {
     AFTER=()
     for _ in $(seq 500); do
         for name in "$@"; do
-            [ -z "${AFTER[$name]:-}" ] && said "$name" "the connection to the other player closed" &&
+            [ -z "${AFTER[$name]:-}" ] &&
+                said "$name" "the connection to the other player closed" &&
                 AFTER[$name]=$(($(e2e_now_ms) - KILLED))
         done
         [ ${#AFTER[@]} -eq $# ] && return 0
         sleep 0.02
     done
     for name in "$@"; do
-        [ -n "${AFTER[$name]:-}" ] || e2e_fail "$name did not find the relay gone: $(cat "$E2E_DIR/$name.err")"
+        [ -n "${AFTER[$name]:-}" ] ||
+            e2e_fail "$name did not find the relay gone: $(cat "$E2E_DIR/$name.err")"
     done
 }
 
@@ -90,6 +94,7 @@ quit_player() {
     e2e_wait_until 10 stopped "$1" || e2e_fail "3 did not end $1"
     wait "${PID[$1]}"
     status=$?
+    unset "PID[$1]"
     [ "$status" -eq 0 ] || e2e_fail "$1 ended with status $status: $(cat "$E2E_DIR/$1.err")"
 }
 
@@ -97,7 +102,8 @@ quit_player() {
 replay_plays() {
     [ -s "$E2E_DIR/$1.replay" ] || e2e_fail "$1 kept no replay"
     SDL_VIDEODRIVER=dummy "$game" --replay "$E2E_DIR/$1.replay" --fast >/dev/null \
-        2>"$E2E_DIR/$1.replay.err" || e2e_fail "$1's replay does not play: $(cat "$E2E_DIR/$1.replay.err")"
+        2>"$E2E_DIR/$1.replay.err" ||
+        e2e_fail "$1's replay does not play: $(cat "$E2E_DIR/$1.replay.err")"
 }
 
 e2e_start_screen A
@@ -141,6 +147,7 @@ wait "$keys"
     KILLED=$(e2e_now_ms)
     wait "${PID[relay]}"
 } 2>/dev/null
+unset "PID[relay]"
 lines_after host2 guest2
 for side in host2 guest2; do
     echo "the relay killed: $side's line came ${AFTER[$side]} ms after the kill" \

@@ -3,7 +3,8 @@
 # a room with the page's link of the relay and the guest joins the link it printed. A match
 # with held keys on both sides, left with Escape on one, is the same match in both replays.
 # Then a second meeting through the same relay, killed in mid-match: both sides end the match
-# within a bounded time with one line, keep their replay and end with status 0.
+# within a bounded time with one line, keep their replay and end with status 0; and a host
+# waiting in its room for a relay killed then ends at once with status 1 and its reason.
 # Skips where node or the relay's npm package is missing.
 #   online_relay.sh GAME
 set -uo pipefail
@@ -64,6 +65,17 @@ await_match() {
 await_match_end() {
     e2e_wait_until "$2" said "$1" "frames in" ||
         e2e_fail "$1's match did not end: $(cat "$E2E_DIR/$1.err")"
+}
+
+# The relay killed with SIGKILL at KILLED. It is reaped at once, so that the shell's notice of
+# the kill does not stand among the results.
+kill_relay() {
+    {
+        kill -KILL "${PID[relay]}"
+        KILLED=$(e2e_now_ms)
+        wait "${PID[relay]}"
+    } 2>/dev/null
+    unset "PID[relay]"
 }
 
 # How long after KILLED each NAME wrote that its connection closed, in AFTER[NAME]. The line
@@ -141,13 +153,7 @@ hold "$A" Up 0.5 &
 keys=$!
 hold "$B" w 0.5
 wait "$keys"
-# Reaped at once, so that the shell's notice of the kill does not stand among the results.
-{
-    kill -KILL "${PID[relay]}"
-    KILLED=$(e2e_now_ms)
-    wait "${PID[relay]}"
-} 2>/dev/null
-unset "PID[relay]"
+kill_relay
 lines_after host2 guest2
 for side in host2 guest2; do
     echo "the relay killed: $side's line came ${AFTER[$side]} ms after the kill" \
@@ -162,4 +168,15 @@ replay_plays host2
 replay_plays guest2
 quit_player host2 "$A"
 quit_player guest2 "$B"
+
+# A host waiting in its room on a relay that is killed gives up at once, with its reason.
+start_relay
+start_host host3 "$A"
+kill_relay
+e2e_wait_until 5 stopped host3 || e2e_fail "host3 waits on for a relay that is gone"
+wait "${PID[host3]}"
+status=$?
+unset "PID[host3]"
+[ "$status" -eq 1 ] || e2e_fail "host3 ended with status $status"
+said host3 "can't make a room on $RELAY" || e2e_fail "host3 did not say why: $(cat "$E2E_DIR/host3.err")"
 echo "PASS"

@@ -24,7 +24,7 @@ RELAY=""
 LINK=""
 trap '[ ${#PID[@]} -gt 0 ] && kill -KILL "${PID[@]}" 2>/dev/null; e2e_cleanup' EXIT
 
-said() { grep -q "$2" "$E2E_DIR/$1.err"; }
+said() { grep -qs "$2" "$E2E_DIR/$1.err"; }
 hold() { e2e_on "$1" e2e_hold_key "$2" "$3"; }
 stopped() { ! kill -0 "${PID[$1]}" 2>/dev/null; }
 
@@ -32,7 +32,7 @@ stopped() { ! kill -0 "${PID[$1]}" 2>/dev/null; }
 start_relay() {
     node "$root/web/relay.mjs" --port 0 >"$E2E_DIR/relay.out" 2>"$E2E_DIR/relay.err" &
     PID[relay]=$!
-    e2e_wait_until 10 grep -q '^sternregen relay: ws://' "$E2E_DIR/relay.out" ||
+    e2e_wait_until 10 grep -qs '^sternregen relay: ws://' "$E2E_DIR/relay.out" ||
         e2e_fail "the relay did not start: $(cat "$E2E_DIR/relay.err")"
     RELAY=$(sed -n 's|^sternregen relay: ws://\([^/]*\)/relay$|http://\1/|p' "$E2E_DIR/relay.out")
 }
@@ -47,7 +47,7 @@ start_player() {
 # A host NAME making a room on the relay; the link it prints for the guest goes to LINK.
 start_host() {
     start_player "$1" "$2" --host "$RELAY"
-    e2e_wait_until 10 grep -q '^http://.*[?&]room=' "$E2E_DIR/$1.out" ||
+    e2e_wait_until 10 grep -qs '^http://.*[?&]room=' "$E2E_DIR/$1.out" ||
         e2e_fail "$1 printed no link: $(cat "$E2E_DIR/$1.err")"
     LINK=$(grep -m 1 '^http://.*[?&]room=' "$E2E_DIR/$1.out")
 }

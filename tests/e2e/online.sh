@@ -15,14 +15,14 @@ red() { e2e_on "$1" e2e_red_pixels "${@:2}"; }
 hold() { e2e_on "$1" e2e_hold_key "$2" "$3"; }
 paused() { [ "$(red "$1" 440 360 144 48)" -gt 0 ]; }
 not_paused() { ! paused "$1"; }
-said() { grep -q "$2" "$E2E_DIR/$1.err"; }
+said() { grep -qs "$2" "$E2E_DIR/$1.err"; }
 
 e2e_start_screen A
 e2e_start_screen B
 DISPLAY=$A "$game" --host 0 --record "$E2E_DIR/host.replay" >"$E2E_DIR/host.out" \
     2>"$E2E_DIR/host.err" &
 HOST_PID=$!
-e2e_wait_until 10 grep -q '^ws://' "$E2E_DIR/host.out" || e2e_fail "the host printed no address"
+e2e_wait_until 10 grep -qs '^ws://' "$E2E_DIR/host.out" || e2e_fail "the host printed no address"
 address=$(grep '^ws://' "$E2E_DIR/host.out")
 DISPLAY=$B "$game" --join "$address" --record "$E2E_DIR/guest.replay" \
     >"$E2E_DIR/guest.out" 2>"$E2E_DIR/guest.err" &

@@ -6,6 +6,8 @@ XVFB_PID=""
 WM_PID=""
 GAME_PID=""
 GAME_STATUS=""
+# The screens of a run with a game on each (e2e_start_screen).
+E2E_SCREENS=()
 # The game's sound stays out of the speakers of whoever runs the tests.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # The games it keeps go to the run's own folder, not to the home of whoever runs the tests.
@@ -23,6 +25,7 @@ e2e_require() {
 
 e2e_cleanup() {
     [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
+    [ ${#E2E_SCREENS[@]} -gt 0 ] && kill "${E2E_SCREENS[@]}" 2>/dev/null
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
@@ -55,6 +58,22 @@ e2e_start_display() {
     done
     e2e_fail "Xvfb did not start"
 }
+
+# One more private X screen, for a run with a game on each; its display goes to the named
+# variable. DISPLAY stays as it was: e2e_on runs a step on that screen.
+e2e_start_screen() {
+    local file="$E2E_DIR/display.$1"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
+    E2E_SCREENS+=($!)
+    for _ in $(seq 100); do
+        [ -s "$file" ] && printf -v "$1" ':%s' "$(tr -d '\n' <"$file")" && return 0
+        sleep 0.1
+    done
+    e2e_fail "Xvfb did not start"
+}
+
+# Runs a step on the screen DISPLAY: e2e_on :5 e2e_hold_key Left 0.6
+e2e_on() { DISPLAY=$1 "${@:2}"; }
 
 # openbox on the private screen, once it manages windows.
 e2e_start_window_manager() {
@@ -155,6 +174,27 @@ e2e_wait_exit() {
         sleep 0.1
     done
     return 1
+}
+
+# Waits up to TIMEOUT seconds for a command to succeed.
+e2e_wait_until() {
+    local deadline=$((SECONDS + $1))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        "${@:2}" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The screen DISPLAY shows a match of two: the score only such a match draws near (800, 50).
+e2e_in_online_match() { [ "$(e2e_on "$1" e2e_red_pixels 800 50 12 25)" -gt 0 ]; }
+
+# What a replay says of the match, without its date, build and check sum: its header's mode,
+# length, result and sprites, and its streams (the check sum's line is the last 23 bytes).
+# The two sides of an online match keep the same.
+e2e_replay_match() {
+    sed -n '/^mode /,/^sprite Bonus/p' "$1" | grep -av '^date '
+    sed -n '/^stream clock /,$p' "$1" | head -c -23
 }
 
 e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }

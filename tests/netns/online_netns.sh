@@ -5,19 +5,26 @@
 # the same streams; without loss they run at 60 frames a second within 1 % and stall at most
 # 100 ms after the first second; with loss no stall is over 250 ms and they add up to at most
 # a tenth of the match. Then a guest killed in mid-match and a link dropped in silence are found
-# within 1 s and 3.5 s.
-#   online_netns.sh GAME [RUN...]   RUN: rtt:jitter:loss, e.g. 60:10:1; kill; drop
-# Needs root for the namespaces; skips (status 77) without it or without the tools.
+# within 1 s and 3.5 s. A run "relay" plays a whole match at 60 ms ± 10 through the real relay
+# in the host's namespace: the host makes a room there, the guest joins its link over the wire.
+#   online_netns.sh GAME [RUN...]   RUN: rtt:jitter:loss, e.g. 60:10:1; relay; kill; drop
+# Needs root for the namespaces; skips (status 77) without it or without the tools (node and
+# the relay's npm package for a run through the relay).
 set -uo pipefail
 game=$(realpath "$1")
 shift
 runs=("$@")
-[ ${#runs[@]} -gt 0 ] || runs=(20:10:0 60:10:0 100:10:0 200:10:0 60:0:1 kill drop)
+[ ${#runs[@]} -gt 0 ] || runs=(20:10:0 60:10:0 100:10:0 200:10:0 60:0:1 relay kill drop)
 
 [ "$(id -u)" -eq 0 ] || { echo "skipped: network namespaces need root"; exit 77; }
 for tool in ip vde_switch vde_plug2tap wirefilter nft; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
+if [[ " ${runs[*]} " == *" relay "* ]]; then
+    command -v node >/dev/null 2>&1 || { echo "skipped: node is not installed"; exit 77; }
+    [ -d web/node_modules/ws ] ||
+        { echo "skipped: the relay's npm package is not installed (npm ci in web/)"; exit 77; }
+fi
 ip netns add "sr-probe-$$" 2>/dev/null || { echo "skipped: no network namespaces here"; exit 77; }
 ip netns del "sr-probe-$$"
 
@@ -27,8 +34,10 @@ data_root=$(pwd)
 cleanup() {
     local i
     for i in "${!runs[@]}"; do
-        for side in h g; do
+        for side in h g relay; do
             [ -f "$dir/$i/$side.pid" ] && kill -KILL "$(cat "$dir/$i/$side.pid")" 2>/dev/null
+        done
+        for side in h g; do
             ip netns del "sr$$-$i-$side" 2>/dev/null
         done
         for pid in "$dir/$i"/*.daemon; do
@@ -71,24 +80,40 @@ NFT
     done
 }
 
-# Starts both sides of run I; the guest joins what the host printed.
+# Starts both sides of run I; the guest joins what the host printed. With "relay", the host
+# makes a room on a relay in its own namespace and the guest joins it at the host's address.
 start_match() {
-    local i=$1 run="$dir/$1"
+    local i=$1 via=${2:-} run="$dir/$1" hosting="47500"
+    if [ "$via" = relay ]; then
+        (cd "$data_root" && exec ip netns exec "sr$$-$i-h" node web/relay.mjs --listen 0.0.0.0 \
+            --port 47501 >"$run/relay.out" 2>"$run/relay.err") &
+        echo $! >"$run/relay.pid"
+        disown $!
+        for _ in $(seq 100); do
+            grep -q '^sternregen relay: ws://' "$run/relay.out" 2>/dev/null && break
+            sleep 0.1
+        done
+        grep -q '^sternregen relay: ws://' "$run/relay.out" 2>/dev/null ||
+            { echo "run $i: the relay did not start: $(cat "$run/relay.err")"; return 1; }
+        hosting="http://127.0.0.1:47501/"
+    fi
     (cd "$data_root" && exec ip netns exec "sr$$-$i-h" env SDL_VIDEODRIVER=dummy \
-        SDL_AUDIODRIVER=dummy STERNREGEN_KEEP=0 "$game" --host 47500 --record "$run/h.replay" \
+        SDL_AUDIODRIVER=dummy STERNREGEN_KEEP=0 "$game" --host "$hosting" --record "$run/h.replay" \
         >"$run/h.out" 2>"$run/h.err") &
     echo $! >"$run/h.pid"
     disown $!
     for _ in $(seq 100); do
-        grep -q '^ws://' "$run/h.out" 2>/dev/null && break
+        grep -q '[?&]room=' "$run/h.out" 2>/dev/null && break
         sleep 0.1
     done
-    local token
-    token=$(sed -n 's|^ws://.*room=||p' "$run/h.out")
+    local token joining
+    token=$(sed -n 's|^[a-z]*://.*[?&]room=||p' "$run/h.out" | head -n 1)
     [ -n "$token" ] || { echo "run $i: the host printed no address"; return 1; }
+    joining="ws://10.79.$i.2:47500/relay?room=$token"
+    [ "$via" = relay ] && joining="http://10.79.$i.2:47501/?room=$token"
     (cd "$data_root" && exec ip netns exec "sr$$-$i-g" env SDL_VIDEODRIVER=dummy \
         SDL_AUDIODRIVER=dummy STERNREGEN_KEEP=0 "$game" \
-        --join "ws://10.79.$i.2:47500/relay?room=$token" --record "$run/g.replay" \
+        --join "$joining" --record "$run/g.replay" \
         >"$run/g.out" 2>"$run/g.err") &
     echo $! >"$run/g.pid"
     disown $!
@@ -117,7 +142,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # A whole match over the link: the same streams, 60 frames a second, few stalls.
 whole_match() {
-    local i=$1 rtt=$2 jitter=$3 loss=$4 run="$dir/$1" fault=""
+    local i=$1 rtt=$2 jitter=$3 loss=$4 via=${5:+ through the $5} run="$dir/$1" fault=""
     wait_for 90 both_kept "$i" || { echo "run $i: no match kept on both sides"; return 1; }
     sleep 0.5
     [ "$(streams "$run/h.replay" | md5sum)" = "$(streams "$run/g.replay" | md5sum)" ] ||
@@ -129,7 +154,7 @@ whole_match() {
         longest=$(sed -n 's/.*the longest \([0-9]*\) ms.*/\1/p' <<<"$line")
         stalled=$(sed -n 's/.*, \([0-9]*\) ms in all.*/\1/p' <<<"$line")
         wall=$(sed -n 's/.*frames in \([0-9.]*\) s.*/\1/p' <<<"$line")
-        echo "rtt $rtt ±$jitter loss $loss% $side: $line"
+        echo "rtt $rtt ±$jitter loss $loss%$via $side: $line"
         [ -n "$fps" ] || { fault="$fault; $side gave no pace line"; continue; }
         # wirefilter's jitter now and then holds one packet some 120 ms beyond its setting (a
         # plain TCP probe at 60 messages a second over 100+10 ms each way: p50 101, p99 110,
@@ -150,7 +175,7 @@ whole_match() {
         fi
         grep -q 'went apart\|broke the protocol' "$run/$side.err" && fault="$fault; $side: desync"
     done
-    [ -z "$fault" ] || { echo "run $i (rtt $rtt):${fault#;}"; return 1; }
+    [ -z "$fault" ] || { echo "run $i (rtt $rtt$via):${fault#;}"; return 1; }
 }
 
 # The guest killed in mid-match: the host's match ends within a second.
@@ -193,17 +218,23 @@ pids=()
 for i in "${!runs[@]}"; do
     case ${runs[$i]} in
     kill | drop) link_up "$i" 10 0 0 ;;
+    relay) link_up "$i" 30 10 0 ;;
     *)
         IFS=: read -r rtt jitter loss <<<"${runs[$i]}"
         link_up "$i" $((rtt / 2)) "$jitter" "$loss"
         ;;
     esac || { echo "the link of run $i could not be set up"; exit 1; }
-    start_match "$i" || exit 1
+    if [ "${runs[$i]}" = relay ]; then
+        start_match "$i" relay || exit 1
+    else
+        start_match "$i" || exit 1
+    fi
 done
 for i in "${!runs[@]}"; do
     case ${runs[$i]} in
     kill) killed_peer "$i" & ;;
     drop) dropped_link "$i" & ;;
+    relay) whole_match "$i" 60 10 0 relay & ;;
     *)
         IFS=: read -r rtt jitter loss <<<"${runs[$i]}"
         whole_match "$i" "$rtt" "$jitter" "$loss" &

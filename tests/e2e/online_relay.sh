@@ -245,15 +245,21 @@ quit_player guest2 "$B"
 # It watched a match, so it ends with status 0, though the room's end was not its own doing.
 quit_player watcher2 "$C" Escape
 
-# A watch link for a room that is not there: status 1 at once, and the reason in one line.
+# A link to watch or join a room that is not there: status 1 at once, and the reason in one
+# line. The disk audio driver's thread mixes without a pause, so an exit that left the mixer
+# running would crash as the libraries unload.
 start_relay
-nowhere="${RELAY}?watch=ZZZZZZ"
-e2e_on "$C" timeout 10 "$game" --watch "$nowhere" >"$E2E_DIR/nowhere.out" 2>"$E2E_DIR/nowhere.err"
-status=$?
-[ "$status" -eq 1 ] || e2e_fail "watching a room that is not there ended with status $status"
-[ "$(wc -l <"$E2E_DIR/nowhere.err")" -eq 1 ] &&
-    said nowhere "^sternregen: can't watch $nowhere: there is no such room" ||
-    e2e_fail "watching a room that is not there said: $(cat "$E2E_DIR/nowhere.err")"
+for way in watch:watch join:room; do
+    verb=${way%%:*}
+    nowhere="${RELAY}?${way#*:}=ZZZZZZ"
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=0 \
+        e2e_on "$C" timeout 10 "$game" "--$verb" "$nowhere" >/dev/null 2>"$E2E_DIR/nowhere.err"
+    status=$?
+    [ "$status" -eq 1 ] || e2e_fail "--$verb of a room that is not there ended with status $status"
+    [ "$(wc -l <"$E2E_DIR/nowhere.err")" -eq 1 ] &&
+        said nowhere "^sternregen: can't $verb $nowhere: there is no such room" ||
+        e2e_fail "--$verb of a room that is not there said: $(cat "$E2E_DIR/nowhere.err")"
+done
 
 # A host waiting in its room on a relay that is killed gives up at once, with its reason.
 start_host host3 "$A"

@@ -64,18 +64,21 @@ start_host() {
 
 start_guest() { start_player "$1" "$2" --join "$3"; }
 
-# A watcher NAME of the link WATCH on the screen DISPLAY; it is in the room once its window
-# shows the notice that it waits for the match, or the match itself.
+# A watcher NAME of the link WATCH on the screen DISPLAY.
 start_watcher() {
     WATCHER[$1]=1
     start_player "$1" "$2" --watch "$WATCH"
-    e2e_wait_until 10 waits_or_watches "$2" ||
+}
+
+# The watcher NAME, on the screen DISPLAY, is in the room before the match: its window shows
+# the notice that it waits for it.
+await_room() {
+    e2e_wait_until 10 waits "$2" ||
         e2e_fail "$1 did not come into the room: $(cat "$E2E_DIR/$1.err")"
 }
 
-# The screen DISPLAY shows a watcher's notice that it waits for a match (red text where the
-# notice stands, and no score), or a match.
-waits_or_watches() { waits "$1" || e2e_in_online_match "$1"; }
+# The screen DISPLAY shows a watcher's notice that it waits for a match: red text where the
+# notice stands, and no score.
 waits() { ! e2e_in_online_match "$1" && [ "$(e2e_on "$1" e2e_red_pixels 112 300 800 40)" -gt 0 ]; }
 
 # The watcher NAME, on the screen DISPLAY, has kept the match it watched and waits for the next.
@@ -177,6 +180,7 @@ start_relay
 # from before its beginning on the screen C, and from its middle on D.
 start_host host "$A"
 start_watcher watcher "$C"
+await_room watcher "$C"
 start_guest guest "$B" "$LINK"
 await_match host "$A"
 await_match guest "$B"

@@ -9,7 +9,10 @@ import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { hideablePage, holdUntil, openPage as openSitePage, root, useBrowser, waitForShot } from './harness.mjs';
+import { WebSocketServer } from 'ws';
+
+import { serveFolder } from '../serve.mjs';
+import { hideablePage, holdUntil, openPage as openSitePage, root, site, useBrowser, waitForShot } from './harness.mjs';
 import { canvasShot, loadImage, menuShown, redPixels, spriteColumns, twoPlayerHud } from './screen.mjs';
 
 const session = useBrowser();
@@ -79,7 +82,7 @@ test('a link to a room that is not there, or that is no room, says so, and the g
 
 // A relay of the test's own (Playwright stands in for the page's WebSocket): what the page
 // sends, and what it tells the player of each answer.
-test('each answer of the relay before the pairing is told in German, and garbage closes the link', async () => {
+test('each answer of the relay before the pairing, and each one a watcher hears, is told in German, and garbage closes the link', async () => {
   const cases = [
     ['?room=new', ['refused too-many-rooms'], /keinen Platz für weitere Räume/],
     ['?room=new', ['room K7MQ2X', 'left'], /Der Raum ist abgelaufen: niemand ist beigetreten\./],
@@ -91,9 +94,27 @@ test('each answer of the relay before the pairing is told in German, and garbage
     ['?room=K7MQ2X', ['refused too-many-connections'], /Zu viele Verbindungen/],
     ['?room=K7MQ2X', ['refused flood'], /Zu viele Anmeldungen oder Nachrichten/],
     ['?room=K7MQ2X', ['refused because'], /Der Server hat etwas Unerwartetes geschickt\./],
+    // What a relay says only to a watcher is garbage to a player.
+    ['?room=K7MQ2X', ['refused too-late'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?room=K7MQ2X', ['watching'], /Der Server hat etwas Unerwartetes geschickt\./],
     ['?room=K7MQ2X', ['room K7MQ2X'], /Der Server hat etwas Unerwartetes geschickt\./],
     ['?room=K7MQ2X', [Buffer.from([1, 2])], /vor dem anderen Spieler etwas geschickt/],
     ['?room=K7MQ2X', ['close'], /Keine Verbindung zum Server\./],
+    // A watcher's answers: its refusals, and the end of its watching.
+    ['?watch=k7mq2x', ['refused too-late'], /läuft schon zu lange, um ihm noch zuzuschauen\. Sein nächstes Spiel/],
+    ['?watch=K7MQ2X', ['refused full'], /Diesem Raum sehen schon so viele zu, wie er zulässt\./],
+    ['?watch=K7MQ2X', ['refused no-room'], /Diesen Raum gibt es nicht \(mehr\)\./],
+    ['?watch=K7MQ2X', ['refused version'], /Die Spieler in diesem Raum haben eine andere Version des Spiels\./],
+    ['?watch=K7MQ2X', ['refused flood'], /Zu viele Anmeldungen oder Nachrichten/],
+    ['?watch=K7MQ2X', ['watching', 'left'], /Der Raum ist geschlossen; es gibt nichts mehr zu sehen\./],
+    ['?watch=K7MQ2X', ['watching', 'behind'], /kam mit dem Spiel nicht mehr mit: der Server hat das Zuschauen beendet\./],
+    ['?watch=K7MQ2X', ['watching', 'close'], /Die Verbindung zum Server ist abgebrochen\./],
+    ['?watch=K7MQ2X', ['close'], /Keine Verbindung zum Server\./],
+    ['?watch=K7MQ2X', ['left'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?watch=K7MQ2X', ['paired'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?watch=K7MQ2X', ['watching', 'watching'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?watch=K7MQ2X', ['watching', 'refused full'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?watch=K7MQ2X', [Buffer.from([0, 2])], /Der Server hat vor dem Zuschauen etwas geschickt\./],
   ];
   const context = await session.browser.newContext();
   try {
@@ -115,7 +136,12 @@ test('each answer of the relay before the pairing is told in German, and garbage
       await page.waitForFunction(() => Module.online && Module.online.state === 'closed');
       const what = `${search} ${answers}`;
       assert.match(await panelText(page), told, what);
-      const expected = search === '?room=new' ? ['/relay', 'join 1 host'] : ['/relay?room=K7MQ2X', 'join 1 guest K7MQ2X'];
+      // The next match can be watched from its start: the same link again.
+      const again = page.locator('#online button', { hasText: 'Noch einmal versuchen' });
+      assert.equal(await again.count(), answers[0] === 'refused too-late' && search.startsWith('?watch=') ? 1 : 0, what);
+      const expected = search === '?room=new' ? ['/relay', 'join 1 host']
+        : search.startsWith('?watch=') ? ['/relay?room=K7MQ2X', 'join 1 watch K7MQ2X']
+          : ['/relay?room=K7MQ2X', 'join 1 guest K7MQ2X'];
       assert.deepEqual(joins, [expected], what);
       if (told.source.includes('Unerwartetes') || told.source.includes('vor dem')) {
         for (const end = Date.now() + 5000; !closes.length && Date.now() < end;) await page.waitForTimeout(20);
@@ -128,6 +154,49 @@ test('each answer of the relay before the pairing is told in German, and garbage
   }
 });
 
+// The game messages wait in the page until the program takes them: a watcher may be sent the
+// whole of a long match at once (the relay keeps up to 32,768 messages of one), a player only
+// what a stalled program leaves. Past that, the link closes rather than fill the page's memory.
+// A relay of the test's own on a server of its own sends them, quicker than Playwright would.
+test('the page holds a watcher\'s backlog of a long match, a player\'s shorter one; past that the link closes', async () => {
+  const cases = [
+    ['?watch=K7MQ2X', 'watching', 40000, /Diese Seite kam mit dem Spiel nicht mehr mit: zu viele Nachrichten warten\./],
+    ['?room=K7MQ2X', 'paired', 4096, /Das Spiel nimmt die Nachrichten des anderen Spielers nicht an\./],
+  ];
+  const relay = new WebSocketServer({ noServer: true });
+  let send = () => {};
+  relay.on('connection', (ws) => ws.once('message', () => send(ws)));
+  const server = await serveFolder(site, 0, {
+    upgrades: { '/relay': (request, socket, head) => relay.handleUpgrade(request, socket, head, (ws) => relay.emit('connection', ws)) },
+  });
+  const address = `http://127.0.0.1:${server.address().port}/`;
+  const context = await session.browser.newContext();
+  try {
+    for (const [search, answer, held, told] of cases) {
+      const page = await context.newPage();
+      // Without its program the page takes none of them.
+      await page.route(/sternregen\.wasm$/, () => {});
+      const message = Buffer.from([0, 5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]);
+      let socket;
+      send = (ws) => {
+        socket = ws;
+        ws.send(answer);
+        for (let i = 0; i < held; i++) ws.send(message);
+      };
+      await page.goto(address + search);
+      await page.waitForFunction((n) => Module.online?.received.length === n, held, { timeout: 60000 });
+      assert.equal(await page.evaluate(() => Module.online.state), answer, search);
+      socket.send(message);
+      await page.waitForFunction(() => Module.online.state === 'closed');
+      assert.match(await panelText(page), told, search);
+      await page.close();
+    }
+  } finally {
+    await context.close();
+    relay.close();
+    server.close();
+  }
+});
 
 // "Pause" over the middle of the picture.
 const pauseShown = (shot) => twoPlayerHud(shot) && redPixels(shot, 450, 350, 200, 40) > 50;

@@ -42,6 +42,8 @@ set(STERNREGEN_GAME_SOURCES
     shell/game_keeping.cpp
     shell/main_menu.cpp
     shell/online_match.cpp
+    shell/online_screen.cpp
+    shell/online_watch.cpp
     shell/play_game.cpp
     shell/replay_command.cpp
     shell/sdl_entry.cpp
@@ -58,6 +60,8 @@ set(STERNREGEN_GAME_SOURCES
     net/meeting.cpp
     net/net_binding.cpp
     net/net_link.cpp
+    net/watch_binding.cpp
+    net/watch_feed.cpp
     net/wire.cpp
     sdl/pad_reading.cpp
     sdl/sdl_pads.cpp

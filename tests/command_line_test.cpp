@@ -154,13 +154,13 @@ TEST(ParseCommandLine, ReadsTheOnlineOptions) {
          Action::misuse,
          defaultHostPort,
          "x",
-         "--host, --join and --replay go one at a time",
+         "--host, --join, --watch and --replay go one at a time",
          0},
         {{"--join", "x", "--replay", "best"},
          Action::misuse,
          defaultHostPort,
          "x",
-         "--host, --join and --replay go one at a time",
+         "--host, --join, --watch and --replay go one at a time",
          0},
     };
     for (const OnlineCase& c : cases) {
@@ -176,6 +176,32 @@ TEST(ParseCommandLine, ReadsTheOnlineOptions) {
     }
     const char* relay[] = {"sternregen", "--host", "https://relay.example/"};
     EXPECT_EQ(parseCommandLine(3, relay).hostRelay, "https://relay.example/");
+}
+
+TEST(ParseCommandLine, ReadsWatchOnItsOwn) {
+    const std::pair<std::vector<const char*>, std::string> cases[] = {
+        {{"--watch", "http://a:8080/?watch=ABCD"}, ""},
+        {{"--window", "--watch", "ws://a:1/relay?room=ABCD"}, ""},
+        {{"--watch"}, "--watch needs a value"},
+        {{"--watch", ""}, "--watch needs a value"},
+        {{"--watch", "x", "--join", "y"}, "--host, --join, --watch and --replay go one at a time"},
+        {{"--host", "--watch", "x"}, "--host, --join, --watch and --replay go one at a time"},
+        {{"--watch", "x", "--replay", "1"},
+         "--host, --join, --watch and --replay go one at a time"},
+    };
+    for (const auto& [arguments, misuse] : cases) {
+        std::vector<const char*> argv{"sternregen"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const CommandLine result = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const std::string shown = arguments.back();
+        EXPECT_EQ(result.misuse, misuse) << shown;
+        if (misuse.empty()) {
+            EXPECT_EQ(result.action, Action::watch) << shown;
+            EXPECT_EQ(result.watchAddress, arguments.back()) << shown;
+        } else {
+            EXPECT_EQ(result.action, Action::misuse) << shown;
+        }
+    }
 }
 
 TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
@@ -210,6 +236,7 @@ TEST(UsageText, NamesEveryOptionKeyAndVariableItStandsFor) {
                              "--host [PORT]",
                              "--host RELAY",
                              "--join ADDRESS",
+                             "--watch ADDRESS",
                              "last-match",
                              "STERNREGEN_KEEP",
                              "XDG_STATE_HOME",

@@ -76,8 +76,61 @@ TEST(RelayAddress, NamesWhereToMakeARoomAndWhatToGiveTheOtherPlayer) {
     JoinAddress joined;
     ASSERT_TRUE(parseJoinAddress(roomAddress(relay, "ABCD"), joined, why)) << why;
     EXPECT_EQ(joined.room, "ABCD");
-    EXPECT_FALSE(parseRelayAddress("http://host/?room=ABCD", relay, why));
-    EXPECT_EQ(why, "it names a room already: --join it");
+    for (const char* named : {"http://host/?room=ABCD", "http://host/?watch=ABCD"}) {
+        EXPECT_FALSE(parseRelayAddress(named, relay, why)) << named;
+        EXPECT_EQ(why, "it names a room already: --join or --watch it") << named;
+    }
+}
+
+TEST(WatchAddress, TakesEveryAddressToJoinAndTheLinkToWatch) {
+    const AddressCase cases[] = {
+        {"http://192.168.1.20:8080/?watch=k7mq2x", false, "192.168.1.20", 8080, "/relay", "K7MQ2X"},
+        {"https://play.example/?x=1&watch=ABCD#top", true, "play.example", 443, "/relay", "ABCD"},
+        {"http://localhost:8080/#watch=WXYZ", false, "localhost", 8080, "/relay", "WXYZ"},
+        {"ws://[::1]:9000/games/relay?watch=ABCD", false, "::1", 9000, "/games/relay", "ABCD"},
+        {"ws://192.168.1.20:47500/relay?room=K7MQ2X4TZA", false, "192.168.1.20", 47500, "/relay",
+         "K7MQ2X4TZA"},
+        {"http://localhost:8080/#room=WXYZ", false, "localhost", 8080, "/relay", "WXYZ"},
+    };
+    for (const AddressCase& c : cases) {
+        JoinAddress address;
+        std::string why;
+        ASSERT_TRUE(parseWatchAddress(c.text, address, why)) << c.text << ": " << why;
+        EXPECT_EQ(address.tls, c.tls) << c.text;
+        EXPECT_EQ(address.host, c.host) << c.text;
+        EXPECT_EQ(address.port, c.port) << c.text;
+        EXPECT_EQ(address.path, c.path) << c.text;
+        EXPECT_EQ(address.room, c.room) << c.text;
+    }
+    const std::pair<const char*, const char*> refused[] = {
+        {"http://host/?watch=", "it names no room (?room=CODE or ?watch=CODE)"},
+        {"http://host/?watch=AB0D",
+         "its room code is not 4 to 16 letters and digits of 23456789ABCDEFGHJKMNPQRSTUVWXYZ"},
+    };
+    for (const auto& [text, reason] : refused) {
+        JoinAddress address;
+        std::string why;
+        EXPECT_FALSE(parseWatchAddress(text, address, why)) << text;
+        EXPECT_EQ(why, reason) << text;
+    }
+    // The link to watch is no address to play at.
+    JoinAddress address;
+    std::string why;
+    EXPECT_FALSE(parseJoinAddress("http://host/?watch=ABCD", address, why));
+    EXPECT_EQ(why, "it names no room (?room=CODE)");
+}
+
+TEST(WatchAddress, IsWhatARelaysRoomGivesToWatchIt) {
+    JoinAddress relay;
+    std::string why;
+    ASSERT_TRUE(parseRelayAddress("http://192.168.1.20:8080/", relay, why)) << why;
+    EXPECT_EQ(watchAddress(relay, "K7MQ2X"), "http://192.168.1.20:8080/?watch=K7MQ2X");
+    ASSERT_TRUE(parseRelayAddress("wss://relay.example/games/relay", relay, why)) << why;
+    EXPECT_EQ(watchAddress(relay, "K7MQ2X"), "wss://relay.example:443/games/relay?watch=K7MQ2X");
+    JoinAddress watched;
+    ASSERT_TRUE(parseWatchAddress(watchAddress(relay, "K7MQ2X"), watched, why)) << why;
+    EXPECT_EQ(watched.room, "K7MQ2X");
+    EXPECT_EQ(watched.path, "/games/relay");
 }
 
 TEST(RoomCode, TakesOnlyLettersAndDigitsThatCannotBeMistaken) {

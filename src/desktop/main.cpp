@@ -24,6 +24,7 @@
 #include "shell/command_line.h"
 #include "shell/game_keeping.h"
 #include "shell/online_match.h"
+#include "shell/online_watch.h"
 #include "shell/replay_command.h"
 #include "shell/sdl_entry.h"
 
@@ -36,6 +37,11 @@ namespace {
 void announceHostAddress(const std::string& address) {
     std::cout << "sternregen: waiting for the other player; give them this address:\n"
               << address << std::endl;
+}
+
+void announceRelayRoom(const std::string& address, const std::string& watchAddress) {
+    announceHostAddress(address);
+    std::cout << "sternregen: the matches can be watched at " << watchAddress << std::endl;
 }
 
 } // namespace
@@ -67,6 +73,7 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::submit:
     case CommandLine::Action::host:
     case CommandLine::Action::join:
+    case CommandLine::Action::watch:
     case CommandLine::Action::play:
         break;
     }
@@ -169,6 +176,16 @@ int main(int argc, char* argv[]) {
         keeping.sendGame = submitIfRanked;
     }
     startKeepingGames(keeping);
+    if (commandLine.action == CommandLine::Action::watch) {
+        // The room is found first, in the terminal; the window opens to watch it.
+        std::string why;
+        NetLink link;
+        if (!watchOnlineRoom(commandLine.watchAddress, link, why)) {
+            std::cerr << "sternregen: " << why << "\n";
+            return 1;
+        }
+        return runWatch(link);
+    }
     const bool hosting = commandLine.action == CommandLine::Action::host;
     if (hosting || commandLine.action == CommandLine::Action::join) {
         // The other player is found first, in the terminal; the window opens for the match.
@@ -176,7 +193,7 @@ int main(int argc, char* argv[]) {
         NetLink link;
         bool linked = false;
         if (hosting && !commandLine.hostRelay.empty()) {
-            linked = hostOnRelay(commandLine.hostRelay, announceHostAddress, link, why);
+            linked = hostOnRelay(commandLine.hostRelay, announceRelayRoom, link, why);
         } else if (hosting) {
             linked = hostOnlineRoom(commandLine.hostPort, announceHostAddress, link, why);
         } else {

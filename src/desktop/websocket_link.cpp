@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <iostream>
 #include <random>
 #include <thread>
 #include <vector>
@@ -27,6 +28,9 @@ constexpr std::size_t joinLineLimit = 128;
 // Far more messages than a peer sends in the few seconds the game may not read them (about 62
 // a second); a peer past it floods.
 constexpr std::size_t inboxLimit = 4096;
+// A watcher who comes late is sent what the relay kept of the match at once: up to 32,768
+// messages, and what came meanwhile.
+constexpr std::size_t watcherInboxLimit = 40000;
 
 struct Connection {
     lws* wsi = nullptr;
@@ -41,8 +45,9 @@ struct Link {
     std::string token; // the host's
     std::string room;  // the guest's, or the one the relay made
     bool makingRoom = false;
+    bool watching = false; // a watcher's link: each message comes with its sender's byte
     JoinAddress relay;
-    void (*announce)(const std::string& address) = nullptr;
+    void (*announce)(const std::string& address, const std::string& watchAddress) = nullptr;
     std::vector<Connection> connections;
     lws* peer = nullptr; // the paired connection
     bool paired = false;
@@ -123,7 +128,12 @@ std::string refusalLine(const std::string& reason) {
         return "there is no such room: the code is wrong, or the room has expired";
     }
     if (reason == "full") {
-        return "the room has two players already";
+        return ws.watching ? "the room has as many watchers as it may"
+                           : "the room has two players already";
+    }
+    if (reason == "too-late") {
+        return "the match has gone on longer than the relay keeps it for; try again for the "
+               "next one";
     }
     return "the join was refused: " + reason;
 }
@@ -131,16 +141,20 @@ std::string refusalLine(const std::string& reason) {
 // The guest reads what the relay or host answers.
 void guestReadsAnswer(const std::string& line) {
     const std::vector<std::string> w = words(line);
-    if (!ws.paired && w.size() == 1 && w[0] == "paired") {
+    if (!ws.paired && w.size() == 1 && w[0] == (ws.watching ? "watching" : "paired")) {
         ws.paired = true;
     } else if (ws.makingRoom && ws.room.empty() && w.size() == 2 && w[0] == "room" &&
                !normalisedRoomCode(w[1]).empty()) {
         ws.room = normalisedRoomCode(w[1]);
-        ws.announce(roomAddress(ws.relay, ws.room));
+        ws.announce(roomAddress(ws.relay, ws.room), watchAddress(ws.relay, ws.room));
     } else if (!ws.paired && w.size() == 2 && w[0] == "refused") {
         linkClosed(refusalLine(w[1]));
     } else if (ws.paired && w.size() == 1 && w[0] == "left") {
-        linkClosed("the other player's connection closed");
+        linkClosed(ws.watching ? "the room is over" : "the other player's connection closed");
+    } else if (ws.watching && ws.paired && w.size() == 1 && w[0] == "behind") {
+        // The watcher hears of it only as a closed link: the reason is said here.
+        std::cerr << "sternregen: the relay let this watcher go: it fell too far behind\n";
+        linkClosed("the relay let this watcher go: it fell too far behind");
     } else {
         linkClosed("the other side answered what is no answer to a join");
     }
@@ -154,7 +168,9 @@ void received(lws* wsi, const void* in, std::size_t length) {
     if (lws_is_first_fragment(wsi)) {
         connection->incoming.clear();
     }
-    if (connection->incoming.size() + length > maxMessageBytes) {
+    // A watcher's messages carry their sender's byte before the game's.
+    const std::size_t limit = ws.watching ? maxMessageBytes + 1 : maxMessageBytes;
+    if (connection->incoming.size() + length > limit) {
         // Over the limit: the link is closed rather than the message cut.
         connection->incoming.clear();
         if (wsi == ws.peer || !ws.hosting) {
@@ -172,7 +188,7 @@ void received(lws* wsi, const void* in, std::size_t length) {
     std::string message = std::move(connection->incoming);
     connection->incoming.clear();
     const bool fromPeer = ws.hosting ? wsi == ws.peer : ws.paired;
-    if (binary && fromPeer && ws.inbox.size() >= inboxLimit) {
+    if (binary && fromPeer && ws.inbox.size() >= (ws.watching ? watcherInboxLimit : inboxLimit)) {
         linkClosed("the other side floods the link with messages");
         connection->closeAfterOutbox = true;
         lws_callback_on_writable(wsi);
@@ -237,7 +253,8 @@ int callback(lws* wsi, lws_callback_reasons reason, void*, void* in, std::size_t
         ws.peer = wsi;
         queue(wsi,
               "join " + std::to_string(protocolVersion) +
-                  (ws.makingRoom ? std::string(" host") : " guest " + ws.room),
+                  (ws.makingRoom ? std::string(" host")
+                                 : (ws.watching ? " watch " : " guest ") + ws.room),
               false);
         break;
     case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
@@ -402,7 +419,31 @@ bool joinOnlineRoom(const std::string& address, NetLink& netLinkOut, std::string
     return true;
 }
 
-bool hostOnRelay(const std::string& address, void (*announce)(const std::string& address),
+bool watchOnlineRoom(const std::string& address, NetLink& netLinkOut, std::string& why) {
+    JoinAddress where;
+    if (!parseWatchAddress(address, where, why)) {
+        why = "can't watch " + address + ": " + why;
+        return false;
+    }
+    if (!makeContext(CONTEXT_PORT_NO_LISTEN)) {
+        why = "can't watch: the WebSocket library did not start";
+        return false;
+    }
+    ws.watching = true;
+    ws.room = where.room;
+    connectTo(where);
+    serviceFor(joinLimitMs, pairedOrClosed);
+    // A room that ends at once still leaves what came before its end to be watched.
+    if (!ws.paired) {
+        why = "can't watch " + address + ": " + (ws.closed ? ws.why : "no answer within 10 s");
+        return false;
+    }
+    netLinkOut = netLink();
+    return true;
+}
+
+bool hostOnRelay(const std::string& address,
+                 void (*announce)(const std::string& address, const std::string& watchAddress),
                  NetLink& netLinkOut, std::string& why) {
     if (!parseRelayAddress(address, ws.relay, why)) {
         why = "can't make a room on " + address + ": " + why;

@@ -48,7 +48,25 @@ std::string normalisedRoomCode(const std::string& code) {
 
 namespace {
 
-bool parseAddress(const std::string& text, bool needsRoom, JoinAddress& address, std::string& why) {
+enum class Names { noRoom, room, roomToWatch };
+
+// The room's code in the query, else in the fragment; for watching, watch=CODE as well.
+std::string roomCode(const std::string& query, const std::string& fragment, Names names) {
+    for (const char* name : {"room", "watch"}) {
+        if (names != Names::roomToWatch && std::strcmp(name, "watch") == 0) {
+            continue;
+        }
+        for (const std::string* where : {&query, &fragment}) {
+            const std::string code = queryValue(*where, name);
+            if (!code.empty()) {
+                return code;
+            }
+        }
+    }
+    return "";
+}
+
+bool parseAddress(const std::string& text, Names names, JoinAddress& address, std::string& why) {
     const std::size_t schemeEnd = text.find("://");
     if (schemeEnd == std::string::npos) {
         return refuse(why, "it does not begin with ws://, wss://, http:// or https://");
@@ -102,19 +120,18 @@ bool parseAddress(const std::string& text, bool needsRoom, JoinAddress& address,
         parsed.port = std::stoi(digits);
     }
     parsed.path = pageLink || path.empty() || path == "/" ? "/relay" : path;
-    std::string code = queryValue(query, "room");
-    if (code.empty()) {
-        code = queryValue(fragmentText, "room");
-    }
-    if (!needsRoom) {
-        if (!code.empty()) {
-            return refuse(why, "it names a room already: --join it");
+    if (names == Names::noRoom) {
+        if (!roomCode(query, fragmentText, Names::roomToWatch).empty()) {
+            return refuse(why, "it names a room already: --join or --watch it");
         }
         address = parsed;
         return true;
     }
+    const std::string code = roomCode(query, fragmentText, names);
     if (code.empty()) {
-        return refuse(why, "it names no room (?room=CODE)");
+        return refuse(why, names == Names::roomToWatch
+                               ? "it names no room (?room=CODE or ?watch=CODE)"
+                               : "it names no room (?room=CODE)");
     }
     parsed.room = normalisedRoomCode(code);
     if (parsed.room.empty()) {
@@ -128,18 +145,34 @@ bool parseAddress(const std::string& text, bool needsRoom, JoinAddress& address,
 } // namespace
 
 bool parseJoinAddress(const std::string& text, JoinAddress& address, std::string& why) {
-    return parseAddress(text, true, address, why);
+    return parseAddress(text, Names::room, address, why);
+}
+
+bool parseWatchAddress(const std::string& text, JoinAddress& address, std::string& why) {
+    return parseAddress(text, Names::roomToWatch, address, why);
 }
 
 bool parseRelayAddress(const std::string& text, JoinAddress& address, std::string& why) {
-    return parseAddress(text, false, address, why);
+    return parseAddress(text, Names::noRoom, address, why);
 }
 
-std::string roomAddress(const JoinAddress& relay, const std::string& room) {
+namespace {
+
+std::string addressWith(const JoinAddress& relay, const std::string& query) {
     const std::string scheme =
         relay.pageLink ? (relay.tls ? "https" : "http") : (relay.tls ? "wss" : "ws");
     const bool ipv6 = relay.host.find(':') != std::string::npos;
     const std::string host = ipv6 ? "[" + relay.host + "]" : relay.host;
     const std::string path = relay.pageLink ? "/" : relay.path;
-    return scheme + "://" + host + ":" + std::to_string(relay.port) + path + "?room=" + room;
+    return scheme + "://" + host + ":" + std::to_string(relay.port) + path + "?" + query;
+}
+
+} // namespace
+
+std::string roomAddress(const JoinAddress& relay, const std::string& room) {
+    return addressWith(relay, "room=" + room);
+}
+
+std::string watchAddress(const JoinAddress& relay, const std::string& room) {
+    return addressWith(relay, "watch=" + room);
 }

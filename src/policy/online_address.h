@@ -24,8 +24,13 @@ struct JoinAddress {
 
 // True with where to connect; false with why the text is no address to join.
 bool parseJoinAddress(const std::string& text, JoinAddress& address, std::string& why);
+// The same for watching a room: any address to join it, or the link to watch it, which names
+// the room as watch=CODE.
+bool parseWatchAddress(const std::string& text, JoinAddress& address, std::string& why);
 // The same for a relay to make a room on: the address names no room (room stays empty).
 bool parseRelayAddress(const std::string& text, JoinAddress& address, std::string& why);
 // What to give the other player for a room made on the relay at address: the page's link for
 // an http(s) address, else the WebSocket address, with the room in its query.
 std::string roomAddress(const JoinAddress& relay, const std::string& room);
+// What to give whoever may watch that room's matches: the same, with watch=CODE for room=CODE.
+std::string watchAddress(const JoinAddress& relay, const std::string& room);

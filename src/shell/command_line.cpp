@@ -62,8 +62,9 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
         const char* argument = argv[i];
         const bool takesValue =
             std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0 ||
-            std::strcmp(argument, "--join") == 0 || std::strcmp(argument, "--board") == 0 ||
-            std::strcmp(argument, "--name") == 0 || std::strcmp(argument, "--submit") == 0;
+            std::strcmp(argument, "--join") == 0 || std::strcmp(argument, "--watch") == 0 ||
+            std::strcmp(argument, "--board") == 0 || std::strcmp(argument, "--name") == 0 ||
+            std::strcmp(argument, "--submit") == 0;
         if (takesValue && (i + 1 == argc || argv[i + 1][0] == '\0')) {
             result.misuse = std::string(argument) + " needs a value";
             i += i + 1 < argc ? 1 : 0;
@@ -79,6 +80,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
             result.submitWhat = argv[++i];
         } else if (std::strcmp(argument, "--join") == 0) {
             result.joinAddress = argv[++i];
+        } else if (std::strcmp(argument, "--watch") == 0) {
+            result.watchAddress = argv[++i];
         } else if (std::strcmp(argument, "--host") == 0) {
             result.host = true;
             // The port is optional: a number right after it, or a relay's address.
@@ -116,10 +119,10 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
     } else if (scores) {
         result.action = CommandLine::Action::printScores;
     } else if ((result.host ? 1 : 0) + (result.joinAddress.empty() ? 0 : 1) +
-                   (result.replayWhat.empty() ? 0 : 1) >
+                   (result.watchAddress.empty() ? 0 : 1) + (result.replayWhat.empty() ? 0 : 1) >
                1) {
         result.action = CommandLine::Action::misuse;
-        result.misuse = "--host, --join and --replay go one at a time";
+        result.misuse = "--host, --join, --watch and --replay go one at a time";
     } else if (!result.submitWhat.empty()) {
         result.action = CommandLine::Action::submit;
     } else if (!result.replayWhat.empty()) {
@@ -128,6 +131,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
         result.action = CommandLine::Action::host;
     } else if (!result.joinAddress.empty()) {
         result.action = CommandLine::Action::join;
+    } else if (!result.watchAddress.empty()) {
+        result.action = CommandLine::Action::watch;
     } else if (result.fast) {
         result.action = CommandLine::Action::misuse;
         result.misuse = "--fast goes with --replay";
@@ -173,10 +178,14 @@ const std::string usage =
     "      --host [PORT] wait for another player on PORT (default 47500) and play\n"
     "                    a match with them; prints the address to give them\n"
     "      --host RELAY  the same in a room made on the relay at RELAY (the page's\n"
-    "                    server: http://HOST:PORT/)\n"
+    "                    server: http://HOST:PORT/); prints the link to watch it too\n"
     "      --join ADDRESS\n"
     "                    play a match with the player at ADDRESS: what --host\n"
     "                    printed, or the link of a room on the page's server\n"
+    "      --watch ADDRESS\n"
+    "                    watch the matches of a room on a relay: any address to\n"
+    "                    join it, or the link to watch it (HOST:PORT/?watch=CODE);\n"
+    "                    Escape, 3 or closing the window end watching\n"
     "  -h, --help        display this help and exit\n"
     "  -V, --version     output version information and exit\n"
     "Other arguments are named on standard error and ignored.\n"

@@ -18,6 +18,7 @@ struct CommandLine {
         replay,
         host,
         join,
+        watch,
         submit,
         misuse
     };
@@ -33,6 +34,7 @@ struct CommandLine {
     int hostPort = defaultHostPort;   // 0: any free port
     std::string hostRelay;            // --host RELAY: make a room there instead
     std::string joinAddress;          // --join ADDRESS: play with the player there
+    std::string watchAddress;         // --watch ADDRESS: watch the room's matches
     std::string misuse;               // why the arguments cannot be followed
     std::vector<std::string> ignored; // the arguments not understood, in their order
 };

@@ -1,6 +1,7 @@
 // The page's side of an online match: the panel makes a room on the page's own server and
-// shows the link, the link joins the room, two pages play one match through the relay, and
-// what the relay says reaches the player in German. Build the page first (web/build.sh).
+// shows the links, the link joins the room, two pages play one match through the relay while
+// others watch it, and what the relay says reaches the player in German. Build the page first
+// (web/build.sh).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -62,6 +63,8 @@ test('a link to a room that is not there, or that is no room, says so, and the g
     const cases = [
       ['?room=2222', /Diesen Raum gibt es nicht \(mehr\)\./],
       ['?room=k0', /„k0“ ist kein Raum\./],
+      ['?watch=2222', /Diesen Raum gibt es nicht \(mehr\)\./],
+      ['?watch=k0', /„k0“ ist kein Raum\./],
     ];
     for (const [search, said] of cases) {
       const page = await openPage(context, search);
@@ -72,9 +75,11 @@ test('a link to a room that is not there, or that is no room, says so, and the g
       await waitForShot(page, 'the menu', menuShown, 20000);
     }
     // Loaded afresh, the page no longer asks for the room.
-    const page = await openPage(context, '?room=2222&maxfps=30');
-    await page.waitForFunction(() => Module.online && Module.online.state === 'closed');
-    assert.equal(await page.evaluate(() => location.search), '?maxfps=30');
+    for (const key of ['room', 'watch']) {
+      const page = await openPage(context, `?${key}=2222&maxfps=30`);
+      await page.waitForFunction(() => Module.online && Module.online.state === 'closed');
+      assert.equal(await page.evaluate(() => location.search), '?maxfps=30', key);
+    }
   } finally {
     await context.close();
   }
@@ -285,6 +290,74 @@ test('two pages play one match through the relay: each steers its ship, a pause 
     assert.equal(hostMatch.result, guestMatch.result);
     assert.ok(hostMatch.streams === guestMatch.streams, 'the two pages kept different matches');
     for (const page of pages) assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// An init script: window.socketSends counts what the page sends over its WebSockets.
+function countSends() {
+  window.socketSends = 0;
+  const send = WebSocket.prototype.send;
+  WebSocket.prototype.send = function (data) {
+    window.socketSends += 1;
+    return send.call(this, data);
+  };
+}
+
+test('pages watch two pages\' match by the link to watch, one from before it began and hidden meanwhile, one that came late, and keep the match the players kept', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  await context.addInitScript(hideablePage);
+  try {
+    const host = await openPage(context, '?room=new');
+    const link = await host.locator('#online-link').inputValue();
+    const watchLink = await host.locator('#online-watch-link').inputValue();
+    const code = /room=([2-9A-Z]+)$/.exec(link)[1];
+    assert.equal(watchLink, `${session.address}?watch=${code}`);
+    assert.match(await panelText(host), new RegExp(`sternregen --watch ${watchLink.replace(/[?.]/g, '\\$&')}`));
+
+    const early = await openSitePage(context, watchLink, { initScripts: [countSends] });
+    await early.waitForFunction(() => Module.online.state === 'watching');
+    assert.match(await panelText(early), new RegExp(`Du schaust dem Spiel in Raum ${code} zu\\.`));
+    const guest = await openPage(context, link.slice(session.address.length));
+    const players = [host, guest];
+    for (const page of [...players, early]) {
+      await page.evaluate(() => panels.close());
+      await waitForShot(page, 'the match', twoPlayerHud, 20000);
+    }
+    // The players never wait for a watcher: one that is hidden says nothing, and shown again
+    // it catches up with what came meanwhile.
+    await early.evaluate(() => window.setPageHidden(true));
+    await host.keyboard.down('ArrowLeft');
+    await guest.keyboard.down('d');
+    await host.waitForTimeout(1500);
+    await host.keyboard.up('ArrowLeft');
+    await guest.keyboard.up('d');
+    // One that comes late is sent the match from its start, and plays it until it is there.
+    const late = await openPage(context, watchLink.slice(session.address.length));
+    await late.evaluate(() => panels.close());
+    await waitForShot(late, 'the match', twoPlayerHud, 20000);
+    await early.evaluate(() => window.setPageHidden(false));
+    await host.waitForTimeout(1000);
+
+    const watchers = [early, late];
+    const afterMatch = (shot) => !twoPlayerHud(shot);
+    await holdUntil(guest, 'Escape', 'the screen after the match', afterMatch, 10000);
+    for (const page of [host, ...watchers]) await waitForShot(page, 'the screen after the match', afterMatch, 20000);
+    for (const page of players) {
+      await page.keyboard.down('3');
+      await page.waitForFunction(() => document.body.dataset.state === 'ended');
+      await page.keyboard.up('3');
+    }
+    // Once the players have gone, the watchers' pages end as well.
+    for (const page of watchers) await page.waitForFunction(() => document.body.dataset.state === 'ended');
+    const [hostMatch, ...others] = await Promise.all([host, guest, ...watchers].map(keptMatch));
+    for (const [i, match] of others.entries()) {
+      assert.equal(match.result, hostMatch.result, `page ${i + 1}`);
+      assert.ok(match.streams === hostMatch.streams, `page ${i + 1} kept another match than the host`);
+    }
+    assert.equal(await early.evaluate(() => window.socketSends), 1, 'the watcher sent more than its join');
+    for (const page of [...players, ...watchers]) assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
   }

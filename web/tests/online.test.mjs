@@ -431,3 +431,50 @@ test('a desktop joins the page\'s room by its link, and both keep the same match
     await rm(state, { recursive: true, force: true });
   }
 });
+
+test('a desktop watches two pages\' match by the page\'s link to watch, and keeps the match they kept', {
+  skip: !existsSync(desktop) && `${desktop} is not built`,
+}, async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  const state = await mkdtemp(join(tmpdir(), 'sternregen-online-'));
+  let watcher;
+  try {
+    const host = await openPage(context, '?room=new');
+    const link = await host.locator('#online-link').inputValue();
+    const watchLink = await host.locator('#online-watch-link').inputValue();
+    watcher = spawn(desktop, ['--watch', watchLink], {
+      cwd: root, stdio: ['ignore', 'ignore', 'pipe'],
+      env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', XDG_STATE_HOME: state },
+    });
+    let said = '';
+    watcher.stderr.on('data', (data) => { said += data; });
+    const ended = new Promise((resolve) => watcher.on('exit', resolve));
+    const guest = await openPage(context, link.slice(session.address.length));
+    const players = [host, guest];
+    for (const page of players) {
+      await page.evaluate(() => panels.close());
+      await waitForShot(page, 'the match', twoPlayerHud, 20000);
+    }
+    await host.keyboard.down('ArrowLeft');
+    await host.waitForTimeout(500);
+    await host.keyboard.up('ArrowLeft');
+    await holdUntil(guest, 'Escape', 'the screen after the match', (shot) => !twoPlayerHud(shot), 10000);
+    for (const page of players) {
+      await page.keyboard.down('3');
+      await page.waitForFunction(() => document.body.dataset.state === 'ended');
+      await page.keyboard.up('3');
+    }
+    // Once the players have gone, the watching is over: the desktop ends by itself.
+    assert.equal(await ended, 0, said);
+    const folder = join(state, 'sternregen');
+    const [name] = (await readdir(folder)).filter((n) => n.startsWith('match'));
+    const watched = matchOf((await readFile(join(folder, name))).toString('latin1'));
+    const played = await keptMatch(host);
+    assert.equal(watched.result, played.result);
+    assert.ok(watched.streams === played.streams, 'the desktop kept another match than the pages');
+  } finally {
+    watcher?.kill('SIGKILL');
+    await context.close();
+    await rm(state, { recursive: true, force: true });
+  }
+});

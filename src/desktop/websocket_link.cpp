@@ -104,7 +104,10 @@ std::vector<std::string> words(const std::string& line) {
 // The host reads a joiner's first message as a relay would.
 void hostReadsJoin(lws* wsi, const std::string& line) {
     const std::vector<std::string> w = words(line);
-    if (w.size() != 4 || w[0] != "join" || w[2] != "guest") {
+    if (w.size() == 4 && w[0] == "join" && w[2] == "watch") {
+        // A desktop host has one room, its own match, and nothing kept for anyone to watch.
+        refuseJoin(wsi, "no-room");
+    } else if (w.size() != 4 || w[0] != "join" || w[2] != "guest") {
         refuseJoin(wsi, "malformed");
     } else if (w[1] != std::to_string(protocolVersion)) {
         refuseJoin(wsi, "version");

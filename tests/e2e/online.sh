@@ -2,7 +2,8 @@
 # An online match between two real binaries, each on a screen of its own, through --host and
 # --join on this machine: both play the same match (their replays' streams are equal), a pause
 # on one side pauses the other, Escape on one side ends the match on both and the other is told
-# why, a rematch begins when both ask, and a peer killed in mid-match is found within a second.
+# why, a rematch begins when both ask, and a peer killed in mid-match is found within a second;
+# a watcher, who has no room to watch at a desktop host, is refused.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game=$1
@@ -55,6 +56,13 @@ DISPLAY=$A "$game" --host 0 --record "$E2E_DIR/host.replay" >"$E2E_DIR/host.out"
 HOST_PID=$!
 wait_until 10 grep -q '^ws://' "$E2E_DIR/host.out" || e2e_fail "the host printed no address"
 address=$(grep '^ws://' "$E2E_DIR/host.out")
+# A desktop host has no room to watch: a watcher is refused with its reason, and the host
+# still waits for its player.
+watched=0
+SDL_VIDEODRIVER=dummy timeout 20 "$game" --watch "$address" >/dev/null 2>"$E2E_DIR/watch.err" ||
+    watched=$?
+[ "$watched" -eq 1 ] && said watch "can't watch .*: there is no such room" ||
+    e2e_fail "a watcher of a desktop host was not refused ($watched): $(cat "$E2E_DIR/watch.err")"
 DISPLAY=$B "$game" --join "$address" --record "$E2E_DIR/guest.replay" \
     >"$E2E_DIR/guest.out" 2>"$E2E_DIR/guest.err" &
 GUEST_PID=$!

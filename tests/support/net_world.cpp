@@ -143,6 +143,7 @@ DrainedEvents keptDrainEvents() {
         const Uint8* keys = me->below.heldKeys();
         me->record.pausedKeys.push_back(
             {keys[SDLK_p], keys[SDLK_ESCAPE], keys[SDLK_UP], keys[SDLK_w]});
+        me->record.keyTables.push_back(fnv1a64(keys, SDLK_LAST));
     }
     return drained;
 }
@@ -186,6 +187,7 @@ bool linkSend(void* state, const std::string& bytes) {
     if (world.silentFromMs >= 0 && now >= world.silentFromMs) {
         return true;
     }
+    side.record.sent.emplace_back(now, bytes);
     std::string travelling = bytes;
     if (world.tamper) {
         world.tamper(side.index, travelling);

@@ -53,6 +53,9 @@ struct SideRecord {
     std::vector<std::string> notices;
     std::int32_t lastFrameMs = 0; // the side's clock when its last frame was done
     NetMatchEnd netEnd;
+    // Every game message it put on the link, as it sent it, with the side's clock then: what a
+    // relay would pass on to a watcher.
+    std::vector<std::pair<std::int64_t, std::string>> sent;
 };
 
 struct World {

@@ -12,8 +12,8 @@
   var panel = document.getElementById('online');
   var params = new URLSearchParams(location.search);
   var wanted = params.get('room');
-  var watching = wanted === null && params.get('watch') !== null;
-  if (watching) wanted = params.get('watch');
+  var watcher = wanted === null && params.get('watch') !== null;
+  if (watcher) wanted = params.get('watch');
   var codePattern = /^[23456789ABCDEFGHJKMNPQRSTUVWXYZ]{4,16}$/;
   var protocolVersion = 1;
   // The relay's refusals in the player's words.
@@ -34,7 +34,7 @@
   };
   // A watcher is sent the whole match it came in on at once (up to 32,768 messages, what the
   // relay keeps), a player about 62 messages a second.
-  var queueLimit = watching ? 40000 : 4096;
+  var queueLimit = watcher ? 40000 : 4096;
 
   function element(tag, text, className) {
     var e = document.createElement(tag);
@@ -120,7 +120,7 @@
   }
   // A page that makes or joins a room shows how that goes from the start.
   panels.open('online');
-  var creating = !watching && wanted === 'new';
+  var creating = !watcher && wanted === 'new';
   var code = creating ? null : wanted.toUpperCase();
   if (!creating && !codePattern.test(code)) {
     showStatus('„' + wanted + '“ ist kein Raum.', true);
@@ -130,7 +130,7 @@
   // The link to the relay. Everything from it is untrusted: a text that is not one the page
   // waits for closes the link.
   var online = {
-    role: watching ? 'watcher' : creating ? 'host' : 'guest',
+    role: watcher ? 'watcher' : creating ? 'host' : 'guest',
     // Then waiting (for the other player), paired, closed; a watcher's: watching, closed.
     state: 'connecting',
     received: [],
@@ -150,7 +150,7 @@
     },
     close: function () {
       if (online.socket) online.socket.close(1000);
-      closed(watching ? 'Das Zuschauen ist beendet.' : 'Die Verbindung zum anderen Spieler ist beendet.');
+      closed(watcher ? 'Das Zuschauen ist beendet.' : 'Die Verbindung zum anderen Spieler ist beendet.');
     },
   };
   Module.online = online;
@@ -168,7 +168,7 @@
   // The room is done with (met, or never to be): loaded afresh, the page is the plain game.
   function showPlainAddress() {
     var plain = new URL(location.href);
-    plain.searchParams.delete(watching ? 'watch' : 'room');
+    plain.searchParams.delete(watcher ? 'watch' : 'room');
     history.replaceState(history.state, '', plain.href);
   }
 
@@ -179,7 +179,7 @@
   // At each start, a page that is hidden says so (it may have been since before the two met).
   // A watcher says nothing: the players do not wait for it.
   function seen(bytes) {
-    if (watching || bytes[0] !== 4) return;
+    if (watcher || bytes[0] !== 4) return;
     online.started = true;
     if (document.hidden) sayHidden();
   }
@@ -204,21 +204,22 @@
   }
   online.socket = socket;
   socket.binaryType = 'arraybuffer';
-  showStatus(creating ? 'Der Raum wird geöffnet …' : watching ? 'Verbinde zum Zuschauen mit Raum ' + code + ' …'
-    : 'Trete Raum ' + code + ' bei …');
+  showStatus(creating ? 'Der Raum wird geöffnet …'
+    : watcher ? 'Verbinde zum Zuschauen mit Raum ' + code + ' …' : 'Trete Raum ' + code + ' bei …');
   socket.addEventListener('open', function () {
-    socket.send('join ' + protocolVersion + (creating ? ' host' : watching ? ' watch ' + code : ' guest ' + code));
+    socket.send('join ' + protocolVersion + (creating ? ' host' : (watcher ? ' watch ' : ' guest ') + code));
   });
   // What the relay says to a watcher; false for what it never says to one.
-  function watcherHeard(event, words) {
-    if (event.data === 'watching' && online.state === 'connecting') {
+  function watcherHeard(text) {
+    var words = text.split(' ');
+    if (text === 'watching' && online.state === 'connecting') {
       online.state = 'watching';
       showStatus('Du schaust dem Spiel in Raum ' + code + ' zu. Escape oder 3 beendet das Zuschauen.',
         false, watchParts(code));
       woken();
-    } else if (event.data === 'left' && online.state === 'watching') {
+    } else if (text === 'left' && online.state === 'watching') {
       closed('Der Raum ist geschlossen; es gibt nichts mehr zu sehen.');
-    } else if (event.data === 'behind' && online.state === 'watching') {
+    } else if (text === 'behind' && online.state === 'watching') {
       closed('Diese Seite kam mit dem Spiel nicht mehr mit: der Server hat das Zuschauen beendet.');
     } else if (words[0] === 'refused' && words.length === 2 && online.state === 'connecting' &&
         (watchRefusals.hasOwnProperty(words[1]) || refusals.hasOwnProperty(words[1]))) {
@@ -235,11 +236,11 @@
   socket.addEventListener('message', function (event) {
     if (typeof event.data !== 'string') {
       if (online.state !== 'paired' && online.state !== 'watching') {
-        broken(watching ? 'Der Server hat vor dem Zuschauen etwas geschickt.'
+        broken(watcher ? 'Der Server hat vor dem Zuschauen etwas geschickt.'
           : 'Der Server hat vor dem anderen Spieler etwas geschickt.');
       } else if (online.received.length >= queueLimit) {
         // A program that takes nothing (not in the match) does not fill the page's memory.
-        broken(watching ? 'Diese Seite kam mit dem Spiel nicht mehr mit: zu viele Nachrichten warten.'
+        broken(watcher ? 'Diese Seite kam mit dem Spiel nicht mehr mit: zu viele Nachrichten warten.'
           : 'Das Spiel nimmt die Nachrichten des anderen Spielers nicht an.');
       } else {
         var bytes = new Uint8Array(event.data);
@@ -250,8 +251,8 @@
       return;
     }
     var words = event.data.split(' ');
-    if (watching) {
-      if (!watcherHeard(event, words)) broken('Der Server hat etwas Unerwartetes geschickt.');
+    if (watcher) {
+      if (!watcherHeard(event.data)) broken('Der Server hat etwas Unerwartetes geschickt.');
     } else if (words[0] === 'room' && words.length === 2 && creating && online.state === 'connecting' &&
         codePattern.test(words[1])) {
       online.state = 'waiting';

@@ -1,6 +1,9 @@
 // The relay of online matches: rooms of two players under a short code, each player's game
 // messages passed on unread to the other. It reads only the join messages (text frames) of
-// docs/online-protocol.md; game messages (binary frames) go through byte for byte.
+// docs/online-protocol.md; game messages (binary frames) go through byte for byte. Watchers of
+// a room get both players' game messages, each after a byte naming its sender; for those who
+// come late the relay keeps the hellos and the current match, reading nothing of a game
+// message but its type byte.
 //
 // Mounted by serve.mjs at relayPath, or run alone:
 //   node web/relay.mjs [--listen ADDRESS] [--port PORT] [--instance SYMBOL]
@@ -37,6 +40,20 @@ export const defaults = {
   joinTimeoutMs: 10_000,
   unfilledRoomMs: 15 * 60_000,
   idleRoomMs: 120_000,
+  maxWatchersPerRoom: 8,
+  // What a room keeps of its current match for watchers who come later: about 4 minutes of
+  // play at 124 messages a second. A match's messages are at most 20 bytes with the sender's
+  // byte (an input), so the byte bound (24 a message, with the length the relay keeps with
+  // each) is reached first only by a room that sends what no game sends.
+  maxKeptMessages: 32_768,
+  maxKeptBytes: 32_768 * 24,
+  // A watcher with more than this not yet sent to it (the kernel's share not counted) is
+  // dropped: it would only fall further behind.
+  maxWatcherUnsentBytes: 1024 * 1024,
+  // Messages handed to a watcher's socket at once; the next ones wait until these are
+  // written, so that a watcher's catching up neither stalls the other rooms nor piles up in
+  // the socket's queue.
+  watcherBatch: 256,
   pingIntervalMs: 5_000,
   sweepIntervalMs: 1_000,
   // One symbol of codeAlphabet that begins every code of this process (none by default).
@@ -46,6 +63,10 @@ export const defaults = {
   autoSweep: true,
   log: () => {},
 };
+
+// The types of the game messages the relay tells apart, by their first byte alone.
+const helloType = 1;
+const startType = 4;
 
 // WebSocket's close codes: a breach of the protocol, an oversized message, and the rest.
 export const closeCodes = { normal: 1000, goingAway: 1001, breach: 1008, tooBig: 1009 };
@@ -59,15 +80,16 @@ export function newRoomCode(instance = '') {
 }
 
 // A join, the first message of a connection: "join V host" makes a room, "join V guest CODE"
-// enters one. Gives {version, host} or {version, code}, or {refused} with the reason.
+// enters one, "join V watch CODE" watches one. Gives {version, host}, {version, code} or
+// {version, code, watch}, or {refused} with the reason.
 export function readJoin(data, isBinary, maxBytes = defaults.maxJoinBytes) {
   if (isBinary || data.length > maxBytes) return { refused: 'malformed' };
   const words = data.toString('latin1').split(' ');
   if (words[0] !== 'join' || !/^[0-9]{1,9}$/.test(words[1] ?? '')) return { refused: 'malformed' };
   const version = Number(words[1]);
   if (words.length === 3 && words[2] === 'host') return { version, host: true };
-  if (words.length === 4 && words[2] === 'guest' && codePattern.test(words[3].toUpperCase())) {
-    return { version, code: words[3].toUpperCase() };
+  if (words.length === 4 && (words[2] === 'guest' || words[2] === 'watch') && codePattern.test(words[3].toUpperCase())) {
+    return words[2] === 'watch' ? { version, code: words[3].toUpperCase(), watch: true } : { version, code: words[3].toUpperCase() };
   }
   return { refused: 'malformed' };
 }
@@ -107,13 +129,15 @@ export function createRelay(options = {}) {
     client.closeTimer ??= setTimeout(() => client.socket.terminate(), 2000).unref();
   }
 
-  // Before the pairing a refusal says why; after it, a breach just closes.
+  // Before the pairing a refusal says why; after it, and for a watcher once it watches, a
+  // breach just closes.
   function refuse(client, reason, code = closeCodes.breach) {
     o.log(`${client.address}${client.room ? ` in room ${client.room.code}` : ''}: refused ${reason}`);
-    close(client, code, client.room?.paired ? undefined : `refused ${reason}`);
+    close(client, code, client.room?.paired || client.watcher ? undefined : `refused ${reason}`);
   }
 
-  // The room ends with the first who leaves; whoever is still in it hears so, then closes.
+  // The room ends with the first player who leaves; whoever is still in it hears so, then
+  // closes. A watcher gets what it still has to come first, unless the relay stops.
   function endRoom(room, why, code = closeCodes.normal) {
     if (room.ended) return;
     room.ended = true;
@@ -122,15 +146,133 @@ export function createRelay(options = {}) {
       p.room = null;
       close(p, code, 'left');
     }
+    for (const w of room.watchers) {
+      w.room = null;
+      w.watcher.ending = code;
+      if (code === closeCodes.goingAway) close(w, code, 'left');
+      else pump(w);
+    }
+    room.watchers = [];
     o.log(`room ${room.code}: ${why}`);
   }
 
+  // A watcher leaving, or dropped, takes nothing from the room.
   function leaveRoom(client) {
     const room = client.room;
     if (!room) return;
-    room.players = room.players.filter((p) => p !== client);
     client.room = null;
+    if (client.watcher) {
+      room.watchers = room.watchers.filter((w) => w !== client);
+      client.watcher.pending = [];
+      return;
+    }
+    room.players = room.players.filter((p) => p !== client);
     endRoom(room, 'a player left');
+  }
+
+  // A room's log of its current match: each message as [u16 length][sender byte][message],
+  // in one buffer that grows up to maxKeptBytes, so that a kept input costs its bytes and no
+  // object of its own.
+  const newLog = () => ({ data: null, length: 0, count: 0 });
+
+  // Keeps a message at the end of the room's log and gives its offset there; past a bound the
+  // room keeps nothing more of this match (-1), and watchers are too late until its next start.
+  function keep(room, sender, message) {
+    const log = room.log;
+    if (!log) return -1;
+    const size = 3 + message.length;
+    if (log.count >= o.maxKeptMessages || log.length + size > o.maxKeptBytes) {
+      room.log = null;
+      o.log(`room ${room.code}: keeps no more of this match`);
+      return -1;
+    }
+    if (!log.data || log.length + size > log.data.length) {
+      const grown = Buffer.allocUnsafe(Math.min(o.maxKeptBytes, Math.max(4096, 2 * (log.data?.length ?? 0), log.length + size)));
+      log.data?.copy(grown, 0, 0, log.length);
+      log.data = grown;
+    }
+    log.data.writeUInt16LE(message.length + 1, log.length);
+    log.data[log.length + 2] = sender;
+    message.copy(log.data, log.length + 3);
+    const at = log.length;
+    log.length += size;
+    log.count += 1;
+    return at;
+  }
+
+  const framed = (sender, message) => Buffer.concat([Buffer.of(sender), message]);
+
+  // A player's game message, for the room's watchers now and later. Each player's first, when
+  // it is a hello, is kept apart (every watcher needs both); a start from the room's maker
+  // begins a new match, and the log starts again with it.
+  function watch(room, client, sender, message) {
+    let at = -1;
+    let whole = null;
+    if (!client.spoke && message[0] === helloType) {
+      whole = framed(sender, message);
+      room.hellos.push(whole);
+    } else {
+      if (sender === 0 && message[0] === startType) room.log = newLog();
+      at = keep(room, sender, message);
+    }
+    client.spoke = true;
+    if (room.watchers.length === 0) return;
+    if (at < 0) whole ??= framed(sender, message);
+    for (const w of [...room.watchers]) {
+      const state = w.watcher;
+      if (at < 0) {
+        state.pending.push(whole);
+      } else {
+        // A reader of the log reads up to its end, this message too.
+        const last = state.head < state.pending.length ? state.pending[state.pending.length - 1] : null;
+        if (last?.log !== room.log) state.pending.push({ log: room.log, offset: at });
+      }
+      state.unsent += message.length + 1;
+      if (state.unsent + w.socket.bufferedAmount > o.maxWatcherUnsentBytes) {
+        o.log(`${w.address} in room ${room.code}: a watcher fell behind`);
+        leaveRoom(w);
+        close(w, closeCodes.normal, 'behind');
+      } else {
+        pump(w);
+      }
+    }
+  }
+
+  // Hands a watcher's socket its next messages, at most watcherBatch; the rest follow once
+  // these are written and other work has had its turn.
+  function pump(w) {
+    const state = w.watcher;
+    if (state.flushing || w.socket.readyState !== 1) return;
+    const batch = [];
+    while (batch.length < o.watcherBatch && state.head < state.pending.length) {
+      const item = state.pending[state.head];
+      if (Buffer.isBuffer(item)) {
+        batch.push(item);
+        state.pending[state.head++] = undefined;
+      } else if (item.offset < item.log.length) {
+        const size = item.log.data.readUInt16LE(item.offset);
+        batch.push(item.log.data.subarray(item.offset + 2, item.offset + 2 + size));
+        item.offset += 2 + size;
+      } else {
+        state.head += 1;
+      }
+    }
+    if (state.head === state.pending.length) {
+      state.pending = [];
+      state.head = 0;
+    }
+    if (batch.length === 0) {
+      if (state.ending) close(w, state.ending, 'left');
+      return;
+    }
+    state.flushing = true;
+    for (const message of batch) state.unsent -= message.length;
+    const last = batch.pop();
+    for (const message of batch) w.socket.send(message, { binary: true });
+    w.socket.send(last, { binary: true }, (error) => {
+      state.flushing = false;
+      if (!error && (state.pending.length > 0 || state.ending)) setImmediate(pump, w);
+    });
   }
 
   function join(client, data, isBinary) {
@@ -146,7 +288,10 @@ export function createRelay(options = {}) {
       }
       let code;
       do code = newRoomCode(o.instance); while (rooms.has(code));
-      const room = { code, version: j.version, players: [client], paired: false, ended: false, createdAt: o.now(), lastMessageAt: o.now() };
+      const room = {
+        code, version: j.version, players: [client], paired: false, ended: false, createdAt: o.now(), lastMessageAt: o.now(),
+        watchers: [], hellos: [], log: newLog(),
+      };
       rooms.set(code, room);
       client.room = room;
       client.socket.send(`room ${code}`);
@@ -160,10 +305,26 @@ export function createRelay(options = {}) {
     } else if (!room) {
       guesses.tokens -= 1;
       refuse(client, 'no-room', closeCodes.normal);
-    } else if (room.players.length >= 2) {
+    } else if (j.watch ? room.watchers.length >= o.maxWatchersPerRoom : room.players.length >= 2) {
       refuse(client, 'full', closeCodes.normal);
     } else if (room.version !== j.version) {
       refuse(client, 'version', closeCodes.normal);
+    } else if (j.watch) {
+      if (!room.log) {
+        refuse(client, 'too-late', closeCodes.normal);
+        return;
+      }
+      // What it missed: the hellos and the current match so far (all since the pairing before
+      // the first start), then each message as it comes.
+      const log = room.log;
+      const pending = log.count > 0 ? [...room.hellos, { log, offset: 0 }] : [...room.hellos];
+      const unsent = room.hellos.reduce((sum, h) => sum + h.length, 0) + log.length - 2 * log.count;
+      client.watcher = { pending, head: 0, unsent, flushing: false, ending: 0 };
+      client.room = room;
+      room.watchers.push(client);
+      client.socket.send('watching');
+      o.log(`room ${room.code}: a watcher came`);
+      pump(client);
     } else {
       room.players.push(client);
       room.paired = true;
@@ -196,19 +357,21 @@ export function createRelay(options = {}) {
       return;
     }
     const room = client.room;
-    // A text after the join, or a game message before the pairing, breaks the protocol.
-    if (!room || !room.paired || !isBinary) {
+    // A text after the join, a game message before the pairing, or anything from a watcher
+    // breaks the protocol.
+    if (!room || !room.paired || !isBinary || client.watcher) {
       refuse(client, 'malformed');
       return;
     }
     room.lastMessageAt = o.now();
-    const other = room.players[0] === client ? room.players[1] : room.players[0];
-    other.socket.send(data, { binary: true });
+    const sender = room.players[0] === client ? 0 : 1;
+    room.players[1 - sender].socket.send(data, { binary: true });
+    watch(room, client, sender, data);
   }
 
   function accept(socket, address) {
     const client = {
-      socket, address, room: null, joined: false, alive: true, closeTimer: null,
+      socket, address, room: null, joined: false, alive: true, closeTimer: null, watcher: null, spoke: false,
       connectedAt: o.now(), pingedAt: o.now(), tokens: o.burstMessages, tokensAt: o.now(),
     };
     clients.add(client);

@@ -18,7 +18,7 @@ const clock = { t: 0 };
 const limits = {
   maxRooms: 4, maxConnectionsPerAddress: 6, messagesPerSecond: 10, burstMessages: 20,
   unfilledRoomMs: 60_000, idleRoomMs: 30_000, pingIntervalMs: 5_000, joinTimeoutMs: 10_000,
-  wrongCodesPerMinute: 3,
+  wrongCodesPerMinute: 3, maxWatchersPerRoom: 3, maxKeptMessages: 10,
 };
 let httpServer;
 let relay;
@@ -48,8 +48,8 @@ async function until(condition) {
 }
 
 // A client whose messages and close wait in one queue, read in order with next().
-async function connect(options = {}) {
-  const ws = new WebSocket(url, options);
+async function connect(options = {}, address = url) {
+  const ws = new WebSocket(address, options);
   opened.push(ws);
   const queue = [];
   const waiting = [];
@@ -86,9 +86,52 @@ async function pair() {
   return { host, guest, code };
 }
 
+// A watcher of the room, told that it watches.
+async function watch(code, address = url) {
+  const watcher = await connect({}, address);
+  watcher.send(`join 1 watch ${code}`);
+  assert.deepEqual(await watcher.next(), { data: 'watching', isBinary: false });
+  return watcher;
+}
+
+// Game messages as the relay sees them: only the first byte, the type, means anything to it.
+const hello = (role) => Buffer.from([1, role, 0xaa]);
+const ping = Buffer.from([2, 9, 9, 9, 9]);
+const pong = Buffer.from([3, 9, 9, 9, 9]);
+const start = (match) => Buffer.from([4, match, 0, 0, 0]);
+const input = (frame) => Buffer.from([5, frame, 0]);
+const rematch = (match) => Buffer.from([7, match, 0, 0, 0]);
+
+// Each message from one player to the other, taken by the other before the next is sent, so
+// that the relay has them in this order. Gives them as a watcher gets them, after the
+// sender's byte.
+async function play(players, script) {
+  const sent = [];
+  for (const [from, message] of script) {
+    const sender = from === players.host ? 0 : 1;
+    from.send(message);
+    assert.deepEqual((await (sender === 0 ? players.guest : players.host).next()).data, message);
+    sent.push(Buffer.concat([Buffer.of(sender), message]));
+  }
+  return sent;
+}
+
+// What a watcher gets up to the last of the expected messages, so that one missing or one too
+// many shows as a difference rather than a wait.
+async function seen(watcher, expected) {
+  const got = [];
+  for (;;) {
+    const item = await watcher.next();
+    got.push(item.isBinary ? item.data : item);
+    if ('closed' in item || (item.isBinary && item.data.equals(expected.at(-1)))) return got;
+  }
+}
+
 // What a refused client hears: the reason, then the close.
 async function refusal(ws) {
   const said = await ws.next();
+  // A client let in stays: waiting for its close would hang the test.
+  if (said.isBinary !== false || !/^(refused|left)/.test(said.data)) return [said.data, 'still open'];
   return [said.data, (await ws.untilClosed()).closed];
 }
 
@@ -114,6 +157,10 @@ test('a join is read, and anything else is malformed', () => {
     ['join 1 guest K7M', false, { refused: 'malformed' }],
     ['join 1 guest K7MQ2XK7MQ2XK7MQ2', false, { refused: 'malformed' }],
     ['join 1 guest K0MQ2X', false, { refused: 'malformed' }],
+    ['join 1 watch k7mq2x', false, { version: 1, code: 'K7MQ2X', watch: true }],
+    ['join 1 watch', false, { refused: 'malformed' }],
+    ['join 1 watch K0MQ2X', false, { refused: 'malformed' }],
+    ['join 1 watch K7MQ2X x', false, { refused: 'malformed' }],
     ['join 1 spectator', false, { refused: 'malformed' }],
     ['hello', false, { refused: 'malformed' }],
     ['', false, { refused: 'malformed' }],
@@ -167,15 +214,17 @@ test('a game message before the pairing and a text after the join break the prot
 
 test('an address that guesses codes is stopped, and may try again a while later', async () => {
   const { code } = await makeRoom();
-  const guess = async (room) => {
+  const guess = async (room, as = 'guest') => {
     const guest = await connect();
-    guest.send(`join 1 guest ${room}`);
+    guest.send(`join 1 ${as} ${room}`);
     return (await guest.next()).data;
   };
-  for (let i = 0; i < limits.wrongCodesPerMinute; i++) assert.equal(await guess('2222'), 'refused no-room');
+  // A watcher's wrong code counts as a guest's.
+  for (let i = 0; i < limits.wrongCodesPerMinute; i++) assert.equal(await guess('2222', i % 2 ? 'watch' : 'guest'), 'refused no-room');
   // Out of guesses: not even the right code gets in now.
   assert.equal(await guess('2222'), 'refused flood');
   assert.equal(await guess(code), 'refused flood');
+  assert.equal(await guess(code, 'watch'), 'refused flood');
   // One guess comes back in a third of a minute.
   clock.t += 60_000 / limits.wrongCodesPerMinute;
   assert.equal(await guess(code), 'paired');
@@ -277,6 +326,133 @@ test('a player who leaves is reported to the other, and the room is gone', async
     const late = await connect();
     late.send(`join 1 guest ${players.code}`);
     assert.deepEqual(await refusal(late), ['refused no-room', closeCodes.normal], leaver);
+  }
+});
+
+test('watchers before the pairing, before the first start and in a match get the hellos and the match from its start, each with its sender, in order', async () => {
+  const { host, code } = await makeRoom();
+  const early = await watch(code);
+  const guest = await connect();
+  guest.send(`join 1 guest ${code}`);
+  await host.next();
+  await guest.next();
+  const players = { host, guest };
+  const meeting = await play(players, [[host, hello(0)], [guest, hello(1)], [host, ping], [guest, pong]]);
+  const beforeStart = await watch(code);
+  const match = await play(players, [[host, start(1)], [host, input(2)], [guest, input(2)], [guest, input(3)]]);
+  const inMatch = await watch(code);
+  const live = await play(players, [[host, input(3)], [guest, input(4)]]);
+  const all = [...meeting, ...match, ...live];
+  assert.deepEqual(await seen(early, all), all);
+  // Before the first start the relay keeps everything since the pairing.
+  assert.deepEqual(await seen(beforeStart, all), all);
+  const fromStart = [meeting[0], meeting[1], ...match, ...live];
+  assert.deepEqual(await seen(inMatch, fromStart), fromStart);
+});
+
+test('a watcher who comes after a rematch gets the new match only, and only the room\'s maker starts one', async () => {
+  const players = await pair();
+  const { host, guest } = players;
+  const hellos = await play(players, [[host, hello(0)], [guest, hello(1)]]);
+  await play(players, [[host, start(1)], [host, input(2)], [guest, input(2)], [host, rematch(1)], [guest, rematch(1)]]);
+  // The guest's message of the start's type is kept, as any other of its messages.
+  const second = await play(players, [[host, start(2)], [host, input(2)], [guest, start(9)], [guest, input(2)]]);
+  const late = await watch(players.code);
+  const live = await play(players, [[host, input(3)]]);
+  const expected = [...hellos, ...second, ...live];
+  assert.deepEqual(await seen(late, expected), expected);
+});
+
+test('past what the relay keeps, later watchers are too late until the next start, and one already there misses nothing', async () => {
+  const players = await pair();
+  const { host, guest, code } = players;
+  const all = await play(players, [[host, hello(0)], [guest, hello(1)], [host, start(1)]]);
+  const early = await watch(code);
+  // The start and maxKeptMessages inputs: one more than the relay keeps.
+  for (let frame = 1; frame <= limits.maxKeptMessages; frame++) all.push(...await play(players, [[frame % 2 ? host : guest, input(frame)]]));
+  const late = await connect();
+  late.send(`join 1 watch ${code}`);
+  assert.deepEqual(await refusal(late), ['refused too-late', closeCodes.normal]);
+  clock.t += 2000; // the players' buckets fill again
+  const next = await play(players, [[host, rematch(1)], [guest, rematch(1)], [host, start(2)]]);
+  all.push(...next);
+  const again = await watch(code);
+  const newMatch = [all[0], all[1], next[2]];
+  assert.deepEqual(await seen(again, newMatch), newMatch);
+  assert.deepEqual(await seen(early, all), all);
+});
+
+test('a watcher is refused as a guest would be, and past the room\'s watchers it is full', async () => {
+  const { host: other, code: newer } = await makeRoom(2);
+  for (const [text, said] of [[`join 1 watch ${newer}`, 'refused version'], ['join 1 watch 2222', 'refused no-room']]) {
+    const watcher = await connect();
+    watcher.send(text);
+    assert.deepEqual(await refusal(watcher), [said, closeCodes.normal], text);
+  }
+  other.close();
+  await until(() => relay.rooms === 0);
+  const { code } = await pair();
+  for (let i = 0; i < limits.maxWatchersPerRoom; i++) await watch(code);
+  const extra = await connect();
+  extra.send(`join 1 watch ${code}`);
+  assert.deepEqual(await refusal(extra), ['refused full', closeCodes.normal]);
+});
+
+test('a watcher that leaves or sends anything does not end the room, and the room\'s end reaches every watcher with left', async () => {
+  const players = await pair();
+  const { host, guest, code } = players;
+  // Whatever a watcher sends, text or binary, closes it without a word.
+  for (const message of ['join 1 host', Buffer.from([5, 1, 0])]) {
+    const talker = await watch(code);
+    talker.send(message);
+    assert.deepEqual(await talker.untilClosed(), { closed: closeCodes.breach });
+  }
+  const leaver = await watch(code);
+  leaver.close(1000);
+  await until(() => relay.connections === 3);
+  const stayer = await watch(code);
+  const sent = await play(players, [[host, hello(0)], [guest, hello(1)]]);
+  assert.equal(relay.rooms, 1);
+  guest.close(1000);
+  assert.deepEqual(await refusal(host), ['left', closeCodes.normal]);
+  assert.deepEqual(await seen(stayer, sent), sent);
+  assert.deepEqual(await refusal(stayer), ['left', closeCodes.normal]);
+});
+
+test('a watcher that reads nothing while the match goes on is told it fell behind, and closed', async () => {
+  let fellBehind = false;
+  const own = await serveRelay({
+    port: 0, messagesPerSecond: 1e9, burstMessages: 1e9, maxWatcherUnsentBytes: 64 * 1024,
+    log: (line) => { fellBehind ||= line.includes('fell behind'); },
+  });
+  try {
+    const address = `ws://127.0.0.1:${own.httpServer.address().port}${relayPath}`;
+    const host = await connect({}, address);
+    host.send('join 1 host');
+    const code = (await host.next()).data.slice(5);
+    const watcher = await watch(code, address);
+    const guest = await connect({}, address);
+    guest.send(`join 1 guest ${code}`);
+    await host.next();
+    await guest.next();
+    watcher.pause();
+    // Until the kernel's buffers between relay and watcher are full, and then some.
+    const message = Buffer.alloc(1024, 5);
+    for (let round = 0; !fellBehind; round++) {
+      assert.ok(round < 2000, 'the watcher was never behind');
+      for (let i = 0; i < 64; i++) host.send(message);
+      for (let i = 0; i < 64; i++) await guest.next();
+    }
+    watcher.resume();
+    let last;
+    let item = await watcher.next();
+    for (; !('closed' in item); item = await watcher.next()) last = item;
+    assert.deepEqual([last, item.closed], [{ data: 'behind', isBinary: false }, closeCodes.normal]);
+    // The players play on.
+    host.send(Buffer.from([5]));
+    assert.deepEqual((await guest.next()).data, Buffer.from([5]));
+  } finally {
+    own.httpServer.close();
   }
 });
 

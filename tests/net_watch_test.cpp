@@ -296,6 +296,103 @@ TEST_F(NetWatch, TheWatchersOwnEscapeOrCloseEndsWatchingAtOnce) {
     }
 }
 
+struct ScreensCase {
+    const char* name;
+    std::function<void(std::vector<RelayedMessage>&)> change;
+    std::vector<KeyPress> keys; // the watcher's
+    bool closesAfterLast;
+    int status;
+    const char* errors;
+    bool played; // the whole match was watched
+};
+
+const ScreensCase screensCases[] = {
+    {"PlayedThenTheRoomEnds",
+     nullptr,
+     {},
+     true,
+     0,
+     "sternregen: the room is over: its connection closed\n",
+     true},
+    {"PlayedThenAPlayerGoesBack",
+     [](auto& m) {
+         m.push_back(
+             {m.back().sentMs + 3000, fromPlayer(Role::host, byeMessage(ByeReason::wentBack, 0))});
+     },
+     {},
+     false,
+     0,
+     "sternregen: the room is over: the host went back\n",
+     true},
+    {"GamesThatDiffer",
+     [](auto& m) {
+         Hello hello = localHello(Role::guest, "data");
+         hello.replayFormat ^= 1;
+         m[1].bytes = fromPlayer(Role::guest, helloMessage(hello));
+     },
+     {},
+     true,
+     1,
+     nullptr,
+     false},
+    {"TheWatcherGoesBeforeAMatch",
+     [](auto& m) { m.resize(2); },
+     {{SDLK_ESCAPE, 3000, forever}},
+     false,
+     0,
+     "",
+     false},
+    {"ThePlayersGoBeforeAMatch",
+     [](auto& m) { m.resize(2); },
+     {},
+     true,
+     1,
+     "sternregen: the room is over: its connection closed\n",
+     false},
+    {"TheWatchedGameGoesApart",
+     [](auto& m) {
+         std::string* input = hostInputFor(m, 300 + 2 + 1);
+         (*input)[input->size() - 1] ^= 1;
+     },
+     {{SDLK_3, 30000, forever}},
+     true,
+     0,
+     "sternregen: the watched game went apart in frame 300\n",
+     false},
+};
+
+class NetWatchScreens : public NetWatch, public ::testing::WithParamInterface<ScreensCase> {};
+
+TEST_P(NetWatchScreens, EndWithTheirStatusAndOneLineForEachEndNotTheWatchers) {
+    const ScreensCase& c = GetParam();
+    std::vector<RelayedMessage> messages = relayedMatch(matchAtDelay2(), 2);
+    if (c.change) {
+        c.change(messages);
+    }
+    WatcherScript script;
+    script.keys = c.keys;
+    script.closesAfterLast = c.closesAfterLast;
+    const ScreensRun run = watchThroughScreens(messages, script);
+    EXPECT_EQ(run.status, c.status);
+    if (c.errors != nullptr) {
+        EXPECT_EQ(run.errors, c.errors);
+    } else {
+        EXPECT_EQ(run.errors.rfind("sternregen: can't watch the guest's game: the other game "
+                                   "keeps replays in format ",
+                                   0),
+                  0u)
+            << run.errors;
+    }
+    if (c.played) {
+        EXPECT_EQ(run.frames, matchAtDelay2().sides[0].frames);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, NetWatchScreens, ::testing::ValuesIn(screensCases),
+                         [](const ::testing::TestParamInfo<ScreensCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The feed alone: each player's inputs in order from d + 1, and a bounded queue.
 TEST(WatchFeed, QueuesEachPlayersInputsInOrderWithinItsBound) {
     WatchFeed feed;

@@ -486,6 +486,9 @@ WatchStep pollWatch(MatchStart& start, std::string& why) {
         }
     }
     for (int taken = 0; taken < messagesPerPull; ++taken) {
+        if (!watch.failure.empty()) {
+            return watchOver(why, watch.failure, false);
+        }
         if (watch.linkClosed) {
             return watchOver(why, "the room is over: its connection closed", true);
         }
@@ -495,7 +498,7 @@ WatchStep pollWatch(MatchStart& start, std::string& why) {
             break;
         }
         if (read == Read::closed) {
-            continue; // said on the next pass, a breach or the link's end
+            continue; // said on the next pass: a breach, or the room's end
         }
         const WatchStep step = takeBetweenMatches(watched, start, why);
         if (step != WatchStep::waiting) {

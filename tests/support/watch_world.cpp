@@ -3,9 +3,12 @@
 #include "modes/two_player_game.h"
 #include "net/meeting.h"
 #include "replay/digest.h"
+#include "shell/online_watch.h"
 
 #include <algorithm>
 #include <array>
+#include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -27,7 +30,8 @@ struct Watcher {
     Platform below{};
     bool inGame = false;
     std::int64_t firstFrameMs = -1;
-    bool flipping = false;
+    bool screens = false; // watchOnline's run: frames are seen below the watch binding
+    std::vector<std::vector<std::int32_t>> screenFrames;
 };
 
 Watcher* w = nullptr;
@@ -49,6 +53,7 @@ DrainedEvents baseDrainEvents() {
         }
     }
     DrainedEvents drained;
+    drained.quitRequested = w->screens && w->nowMs > giveUpMs;
     const std::vector<std::int32_t>& quits = w->script->quitRequests;
     if (w->quitsGiven < quits.size() && quits[w->quitsGiven] <= w->nowMs) {
         ++w->quitsGiven;
@@ -70,6 +75,10 @@ void baseFlipScreen(SDL_Surface*) {
     if (w->inGame) {
         ++w->record.flips;
     }
+}
+
+void baseFrameDone(const std::int32_t* state, int count) {
+    w->screenFrames.emplace_back(state, state + count);
 }
 
 bool linkSend(void*, const std::string&) {
@@ -190,6 +199,43 @@ std::vector<RelayedMessage> relayedMatch(const WorldResult& world, int inputDela
     return messages;
 }
 
+namespace {
+
+Platform watcherBase() {
+    Platform base{};
+    base.readClockMs = baseReadClockMs;
+    base.drainEvents = baseDrainEvents;
+    base.heldKeys = baseHeldKeys;
+    base.delayMs = baseDelayMs;
+    base.flipScreen = baseFlipScreen;
+    return base;
+}
+
+} // namespace
+
+ScreensRun watchThroughScreens(const std::vector<RelayedMessage>& messages,
+                               const WatcherScript& script) {
+    Watcher watcher;
+    watcher.messages = &messages;
+    watcher.script = &script;
+    watcher.screens = true;
+    w = &watcher;
+    const Platform before = installedPlatform();
+    Platform base = watcherBase();
+    base.frameDone = baseFrameDone;
+    installPlatform(base);
+    std::ostringstream errors;
+    std::streambuf* console = std::cerr.rdbuf(errors.rdbuf());
+    ScreensRun run;
+    run.status = watchOnline(NetLink{&watcher, linkSend, linkReceive, linkClose});
+    std::cerr.rdbuf(console);
+    installPlatform(before);
+    w = nullptr;
+    run.errors = errors.str();
+    run.frames = std::move(watcher.screenFrames);
+    return run;
+}
+
 WatcherRecord watchRelayed(const std::vector<RelayedMessage>& messages,
                            const WatcherScript& script) {
     Watcher watcher;
@@ -197,13 +243,7 @@ WatcherRecord watchRelayed(const std::vector<RelayedMessage>& messages,
     watcher.script = &script;
     w = &watcher;
     const Platform before = installedPlatform();
-    Platform base{};
-    base.readClockMs = baseReadClockMs;
-    base.drainEvents = baseDrainEvents;
-    base.heldKeys = baseHeldKeys;
-    base.delayMs = baseDelayMs;
-    base.flipScreen = baseFlipScreen;
-    installPlatform(base);
+    installPlatform(watcherBase());
     const NetLink link{&watcher, linkSend, linkReceive, linkClose};
     startWatchBinding(WatchBindingSetup{link, localHello(Role::host, "data"), notice});
     MatchStart start;

@@ -45,3 +45,14 @@ struct WatcherRecord {
 
 WatcherRecord watchRelayed(const std::vector<RelayedMessage>& messages,
                            const WatcherScript& script = WatcherScript{});
+
+// The same through the watcher's screens (watchOnline): its exit status, what it wrote on
+// standard error, and the frames of the games it played. A watcher still there after ten
+// minutes closes its window.
+struct ScreensRun {
+    int status = 0;
+    std::string errors;
+    std::vector<std::vector<std::int32_t>> frames;
+};
+ScreensRun watchThroughScreens(const std::vector<RelayedMessage>& messages,
+                               const WatcherScript& script = WatcherScript{});

@@ -1,14 +1,15 @@
 // How many rooms one relay process holds, and the latency it adds.
 //
-//   node web/bench/relay_load.mjs [--rooms 250,500,1000] [--seconds 5] [--workers 4]
+//   node web/bench/relay_load.mjs [--rooms 250,500,1000] [--seconds 5] [--workers 4] [--watchers N]
 //
 // The relay runs alone in a child process, so it has one core (it is one thread). Worker
 // threads play the rooms: both players of a room in the same worker, so that a message's
 // send and receive times come from one clock. Each player sends 60 messages a second of 19
-// bytes (the size of an input), spread over the frame so that not all rooms send at
-// once. For each number of rooms the script prints the relay's processor use and the
-// latency from send to receive, p50 and p99; the latency includes the loopback and the
-// workers' own event loops, so it is an upper bound of what the relay adds.
+// bytes with an input's type (the relay reads the type, for its watchers), spread over the
+// frame so that not all rooms send at once; with --watchers N, N watchers of each room read
+// along. For each number of rooms the script prints the relay's processor use and the
+// players' latency from send to receive, p50 and p99; the latency includes the loopback and
+// the workers' own event loops, so it is an upper bound of what the relay adds.
 // Everything goes over the loopback and stops by itself after the steps given.
 import { fork } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
@@ -37,14 +38,14 @@ async function runRelay() {
 // A worker: opens its rooms, then sends until told to stop, keeping the latencies it sees.
 async function runPlayers() {
   const { WebSocket } = await import('ws');
-  const { url, rooms } = workerData;
+  const { url, rooms, watchers } = workerData;
   const open = (ws) => new Promise((resolve, reject) => { ws.once('open', resolve); ws.once('error', reject); });
   const next = (ws) => new Promise((resolve) => ws.once('message', (data) => resolve(data.toString())));
   const players = [];
   let latencies = [];
   let measuring = false;
   const onMessage = (data) => {
-    if (measuring && data.length === 19) latencies.push(performance.now() - data.readDoubleLE(0));
+    if (measuring && data.length === 19) latencies.push(performance.now() - data.readDoubleLE(1));
   };
   for (let i = 0; i < rooms; i++) {
     const host = new WebSocket(url, { perMessageDeflate: false });
@@ -56,6 +57,13 @@ async function runPlayers() {
     const paired = Promise.all([next(host), next(guest)]);
     guest.send(`join 1 guest ${room}`);
     await paired;
+    for (let w = 0; w < watchers; w++) {
+      const watcher = new WebSocket(url, { perMessageDeflate: false });
+      await open(watcher);
+      watcher.send(`join 1 watch ${room}`);
+      await next(watcher);
+      players.push({ ws: watcher, watcher: true });
+    }
     for (const ws of [host, guest]) {
       ws.on('message', onMessage);
       // Each player sends at its own phase in the frame.
@@ -74,14 +82,15 @@ async function runPlayers() {
   });
   parentPort.postMessage({ ready: true });
   const message = Buffer.alloc(19);
+  message[0] = 5;
   const tick = () => {
     if (!running) return;
     const now = performance.now();
     for (const p of players) {
-      if (p.due > now) continue;
+      if (p.watcher || p.due > now) continue;
       p.due += 1000 / messagesPerSecond;
-      message.writeDoubleLE(performance.now(), 0);
-      message.writeDoubleLE(p.sequence++, 8);
+      message.writeDoubleLE(performance.now(), 1);
+      message.writeDoubleLE(p.sequence++, 9);
       p.ws.send(message);
     }
     setTimeout(tick, 1);
@@ -98,6 +107,7 @@ async function main() {
   const steps = option(args, '--rooms', '250,500,1000').split(',').map(Number);
   const seconds = Number(option(args, '--seconds', '5'));
   const workerCount = Number(option(args, '--workers', '4'));
+  const watchers = Number(option(args, '--watchers', '0'));
   const relay = fork(self, ['--relay'], { stdio: ['ignore', 'inherit', 'inherit', 'ipc'] });
   const fromRelay = () => new Promise((resolve) => relay.once('message', resolve));
   const { port } = await fromRelay();
@@ -108,7 +118,7 @@ async function main() {
     for (let w = 0; w < workerCount; w++) {
       const share = Math.floor(rooms / workerCount) + (w < rooms % workerCount ? 1 : 0);
       if (share === 0) continue;
-      const worker = new Worker(self, { workerData: { url, rooms: share } });
+      const worker = new Worker(self, { workerData: { url, rooms: share, watchers } });
       workers.push({ worker, ready: new Promise((resolve) => worker.once('message', resolve)) });
     }
     await Promise.all(workers.map((w) => w.ready));

@@ -218,7 +218,7 @@ export function createRelay(options = {}) {
     client.spoke = true;
     if (room.watchers.length === 0) return;
     if (at < 0) whole ??= framed(sender, message);
-    for (const w of [...room.watchers]) {
+    for (const w of room.watchers) {
       const state = w.watcher;
       if (at < 0) {
         state.pending.push(whole);

@@ -38,15 +38,17 @@ EM_JS(void, sternregen_online_close, (), { Module.online.close(); });
 // Gives the page its turn until a message comes, the link closes or ms have passed. Woken by
 // the message itself rather than polling with short sleeps, which a hidden page's browser
 // stretches to a second each: so a meeting begun while the page is hidden still measures the
-// round trip right.
-EM_ASYNC_JS(void, sternregen_online_wait, (int ms), {
-    await new Promise(function(resolve) {
+// round trip right. The program goes on through the runtime's callUserCallback, as after an
+// animation frame (animation_frame.js): when it ends before its next wait, its end is the
+// runtime's to handle, where a promise's continuation would leave it as an uncaught error.
+EM_JS(void, sternregen_online_wait, (int ms), {
+    Asyncify.handleSleep(function(wakeUp) {
         var online = Module.online;
         var timer = setTimeout(done, ms);
         function done() {
             clearTimeout(timer);
             online.wake = null;
-            resolve();
+            callUserCallback(wakeUp);
         }
         online.wake = done;
     });

@@ -159,6 +159,44 @@ test('each answer of the relay before the pairing, and each one a watcher hears,
   }
 });
 
+// A meeting the program refuses ends the page with its line, as the desktop's on standard error;
+// its end, reached after the program waited for the page's link, is the runtime's, not an error
+// left uncaught.
+test('a player or a watcher whose game cannot meet the other\'s ends with the reason on the page', async () => {
+  // Protocol version 9, the rest zero.
+  const hello = Buffer.alloc(46);
+  hello[0] = 1;
+  hello[1] = 9;
+  const cases = [
+    ['?room=K7MQ2X', 'paired', hello],
+    ['?watch=K7MQ2X', 'watching', Buffer.concat([Buffer.of(0), hello])],
+  ];
+  const context = await session.browser.newContext();
+  try {
+    for (const [search, answer, message] of cases) {
+      const page = await openSitePage(context, 'about:blank');
+      await page.routeWebSocket(/\/relay/, (ws) => {
+        ws.onMessage((join) => {
+          // The player's own hello is not answered.
+          if (typeof join !== 'string') return;
+          ws.send(answer);
+          // Once the program has started and waits for it.
+          setTimeout(() => ws.send(message), 1500);
+        });
+      });
+      await page.goto(session.address + search);
+      await page.waitForFunction(() => document.body.dataset.state === 'failed', null, { timeout: 20000 });
+      assert.match(await page.locator('#notice').innerText(), /protocol 9/, search);
+      // An error left uncaught by the program's end reaches the test a moment after it.
+      await page.waitForTimeout(500);
+      assert.deepEqual(page.errors, [], search);
+      await page.close();
+    }
+  } finally {
+    await context.close();
+  }
+});
+
 // The game messages wait in the page until the program takes them: a watcher may be sent the
 // whole of a long match at once (the relay keeps up to 32,768 messages of one), a player only
 // what a stalled program leaves. Past that, the link closes rather than fill the page's memory.

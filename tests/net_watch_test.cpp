@@ -4,14 +4,17 @@
 #include "net/meeting.h"
 #include "net/watch_binding.h"
 #include "net/watch_feed.h"
+#include "shell/online_screen.h"
 #include "support/asset_folder.h"
 #include "support/net_world.h"
 #include "support/watch_world.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -418,3 +421,31 @@ TEST(WatchFeed, QueuesEachPlayersInputsInOrderWithinItsBound) {
 }
 
 } // namespace
+
+// The keys of the screens between matches: a key held since before the screen counts only once
+// let go, and each key on its own, so that Escape let go and 3 pressed in one frame still count.
+TEST(OnlineScreenKeys, CountEachPressOnceEachKeyOnItsOwn) {
+    struct Frame {
+        std::vector<SDLKey> held;
+        bool pressed;
+    };
+    const std::vector<Frame> frames = {
+        {{SDLK_ESCAPE}, false}, // held from the match
+        {{SDLK_ESCAPE}, false},
+        {{SDLK_3}, true},  // Escape let go, 3 pressed, in one frame
+        {{SDLK_3}, false}, // still held
+        {{}, false},
+        {{SDLK_ESCAPE, SDLK_3}, true},
+        {{SDLK_SPACE}, false}, // not one of the keys
+    };
+    HeldBefore before;
+    std::vector<Uint8> keys(SDLK_LAST, 0);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        std::fill(keys.begin(), keys.end(), 0);
+        for (SDLKey key : frames[i].held) {
+            keys[key] = 1;
+        }
+        EXPECT_EQ(pressedNow(keys.data(), {SDLK_ESCAPE, SDLK_3}, before), frames[i].pressed)
+            << "frame " << i;
+    }
+}

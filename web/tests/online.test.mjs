@@ -522,7 +522,10 @@ test('a desktop watches two pages\' match by the page\'s link to watch, and keep
     await host.keyboard.down('ArrowLeft');
     await host.waitForTimeout(500);
     await host.keyboard.up('ArrowLeft');
-    await holdUntil(guest, 'Escape', 'the screen after the match', (shot) => !twoPlayerHud(shot), 10000);
+    const afterMatch = (shot) => !twoPlayerHud(shot);
+    await holdUntil(guest, 'Escape', 'the screen after the match', afterMatch, 10000);
+    // A key held before that screen counts only once let go: 3 waits for it on both.
+    await waitForShot(host, 'the screen after the match', afterMatch, 10000);
     for (const page of players) {
       await page.keyboard.down('3');
       await page.waitForFunction(() => document.body.dataset.state === 'ended');

@@ -7,6 +7,7 @@
 #include "shell/online_screen.h"
 #include "support/asset_folder.h"
 #include "support/net_world.h"
+#include "support/reading_recorder.h"
 #include "support/watch_world.h"
 
 #include <gtest/gtest.h>
@@ -43,20 +44,7 @@ const WorldResult& matchAtDelay2() {
 
 // The watcher read what the host's game read, frame for frame, and its game went the same way.
 void expectWatchedAsPlayed(const SideRecord& host, const WatcherRecord& watcher) {
-    const SideRecord& seen = watcher.seen;
-    ASSERT_FALSE(host.frames.empty());
-    ASSERT_EQ(seen.frames.size(), host.frames.size());
-    for (std::size_t f = 0; f < host.frames.size(); ++f) {
-        ASSERT_EQ(seen.frames[f], host.frames[f]) << "frame " << f + 1;
-    }
-    EXPECT_EQ(seen.clock, host.clock);
-    EXPECT_EQ(seen.quits, host.quits);
-    EXPECT_EQ(seen.focusLosses, host.focusLosses);
-    EXPECT_EQ(seen.pausedKeys, host.pausedKeys);
-    EXPECT_EQ(seen.keyTables, host.keyTables);
-    EXPECT_EQ(seen.outcome.score1, host.outcome.score1);
-    EXPECT_EQ(seen.outcome.score2, host.outcome.score2);
-    EXPECT_EQ(seen.outcome.winner, host.outcome.winner);
+    expectSameReadings(watcher.seen, host);
     EXPECT_EQ(watcher.end.cause, WatchEndCause::played);
 }
 

@@ -3,6 +3,7 @@
 #include "net/lockstep.h"
 #include "support/asset_folder.h"
 #include "support/net_world.h"
+#include "support/reading_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,21 +34,7 @@ World steeringWorld() {
 }
 
 void expectSameMatch(const WorldResult& result) {
-    const SideRecord& host = result.sides[0];
-    const SideRecord& guest = result.sides[1];
-    ASSERT_FALSE(host.frames.empty());
-    ASSERT_EQ(host.frames.size(), guest.frames.size());
-    for (std::size_t f = 0; f < host.frames.size(); ++f) {
-        ASSERT_EQ(host.frames[f], guest.frames[f]) << "frame " << f + 1;
-    }
-    EXPECT_EQ(host.clock, guest.clock);
-    EXPECT_EQ(host.quits, guest.quits);
-    EXPECT_EQ(host.focusLosses, guest.focusLosses);
-    EXPECT_EQ(host.pausedKeys, guest.pausedKeys);
-    EXPECT_EQ(host.keyTables, guest.keyTables);
-    EXPECT_EQ(host.outcome.score1, guest.outcome.score1);
-    EXPECT_EQ(host.outcome.score2, guest.outcome.score2);
-    EXPECT_EQ(host.outcome.winner, guest.outcome.winner);
+    expectSameReadings(result.sides[1], result.sides[0]);
 }
 
 // The first drain at which the column (0 P, 1 Escape) or the quits or lost focus are set.

@@ -4,14 +4,18 @@
 #include "net/meeting.h"
 #include "net/watch_binding.h"
 #include "net/watch_feed.h"
+#include "shell/online_screen.h"
 #include "support/asset_folder.h"
 #include "support/net_world.h"
+#include "support/reading_recorder.h"
 #include "support/watch_world.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,20 +44,7 @@ const WorldResult& matchAtDelay2() {
 
 // The watcher read what the host's game read, frame for frame, and its game went the same way.
 void expectWatchedAsPlayed(const SideRecord& host, const WatcherRecord& watcher) {
-    const SideRecord& seen = watcher.seen;
-    ASSERT_FALSE(host.frames.empty());
-    ASSERT_EQ(seen.frames.size(), host.frames.size());
-    for (std::size_t f = 0; f < host.frames.size(); ++f) {
-        ASSERT_EQ(seen.frames[f], host.frames[f]) << "frame " << f + 1;
-    }
-    EXPECT_EQ(seen.clock, host.clock);
-    EXPECT_EQ(seen.quits, host.quits);
-    EXPECT_EQ(seen.focusLosses, host.focusLosses);
-    EXPECT_EQ(seen.pausedKeys, host.pausedKeys);
-    EXPECT_EQ(seen.keyTables, host.keyTables);
-    EXPECT_EQ(seen.outcome.score1, host.outcome.score1);
-    EXPECT_EQ(seen.outcome.score2, host.outcome.score2);
-    EXPECT_EQ(seen.outcome.winner, host.outcome.winner);
+    expectSameReadings(watcher.seen, host);
     EXPECT_EQ(watcher.end.cause, WatchEndCause::played);
 }
 
@@ -418,3 +409,31 @@ TEST(WatchFeed, QueuesEachPlayersInputsInOrderWithinItsBound) {
 }
 
 } // namespace
+
+// The keys of the screens between matches: a key held since before the screen counts only once
+// let go, and each key on its own, so that Escape let go and 3 pressed in one frame still count.
+TEST(OnlineScreenKeys, CountEachPressOnceEachKeyOnItsOwn) {
+    struct Frame {
+        std::vector<SDLKey> held;
+        bool pressed;
+    };
+    const std::vector<Frame> frames = {
+        {{SDLK_ESCAPE}, false}, // held from the match
+        {{SDLK_ESCAPE}, false},
+        {{SDLK_3}, true},  // Escape let go, 3 pressed, in one frame
+        {{SDLK_3}, false}, // still held
+        {{}, false},
+        {{SDLK_ESCAPE, SDLK_3}, true},
+        {{SDLK_SPACE}, false}, // not one of the keys
+    };
+    HeldBefore before;
+    std::vector<Uint8> keys(SDLK_LAST, 0);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        std::fill(keys.begin(), keys.end(), 0);
+        for (SDLKey key : frames[i].held) {
+            keys[key] = 1;
+        }
+        EXPECT_EQ(pressedNow(keys.data(), {SDLK_ESCAPE, SDLK_3}, before), frames[i].pressed)
+            << "frame " << i;
+    }
+}

@@ -15,6 +15,19 @@ struct AddressCase {
     const char* room;
 };
 
+// The address parse gives for each case is the one the case names.
+void expectParsed(bool (*parse)(const std::string&, JoinAddress&, std::string&),
+                  const AddressCase& c) {
+    JoinAddress address;
+    std::string why;
+    ASSERT_TRUE(parse(c.text, address, why)) << c.text << ": " << why;
+    EXPECT_EQ(address.tls, c.tls) << c.text;
+    EXPECT_EQ(address.host, c.host) << c.text;
+    EXPECT_EQ(address.port, c.port) << c.text;
+    EXPECT_EQ(address.path, c.path) << c.text;
+    EXPECT_EQ(address.room, c.room) << c.text;
+}
+
 TEST(JoinAddress, ReadsAHostsAddressAndThePagesLinkAlike) {
     const AddressCase cases[] = {
         {"ws://192.168.1.20:47500/relay?room=K7MQ2X4TZA", false, "192.168.1.20", 47500, "/relay",
@@ -28,14 +41,7 @@ TEST(JoinAddress, ReadsAHostsAddressAndThePagesLinkAlike) {
          "ABCDEF"},
     };
     for (const AddressCase& c : cases) {
-        JoinAddress address;
-        std::string why;
-        ASSERT_TRUE(parseJoinAddress(c.text, address, why)) << c.text << ": " << why;
-        EXPECT_EQ(address.tls, c.tls) << c.text;
-        EXPECT_EQ(address.host, c.host) << c.text;
-        EXPECT_EQ(address.port, c.port) << c.text;
-        EXPECT_EQ(address.path, c.path) << c.text;
-        EXPECT_EQ(address.room, c.room) << c.text;
+        expectParsed(parseJoinAddress, c);
     }
 }
 
@@ -93,14 +99,7 @@ TEST(WatchAddress, TakesEveryAddressToJoinAndTheLinkToWatch) {
         {"http://localhost:8080/#room=WXYZ", false, "localhost", 8080, "/relay", "WXYZ"},
     };
     for (const AddressCase& c : cases) {
-        JoinAddress address;
-        std::string why;
-        ASSERT_TRUE(parseWatchAddress(c.text, address, why)) << c.text << ": " << why;
-        EXPECT_EQ(address.tls, c.tls) << c.text;
-        EXPECT_EQ(address.host, c.host) << c.text;
-        EXPECT_EQ(address.port, c.port) << c.text;
-        EXPECT_EQ(address.path, c.path) << c.text;
-        EXPECT_EQ(address.room, c.room) << c.text;
+        expectParsed(parseWatchAddress, c);
     }
     const std::pair<const char*, const char*> refused[] = {
         {"http://host/?watch=", "it names no room (?room=CODE or ?watch=CODE)"},

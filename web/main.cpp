@@ -12,7 +12,7 @@
 
 // The page's entry: the same start as on the desktop, with the browser's clock, pauses, flip,
 // pads and mute button, and games ranked on the board from its panel; a page whose address
-// makes or joins a room plays online instead.
+// makes or joins a room plays online instead, and one that watches a room watches it.
 int main(int argc, char* argv[]) {
     installPlatform(browserPlatform(pageReplayFast()));
     openSound(onUnlessZero(std::getenv("STERNREGEN_SOUND")));
@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
         // game's readings.
         rankPageGames();
         keepPageGames(sendRankedPageGame);
-        if (!playPageOnline(status)) {
+        if (!playPageOnline(status) && !watchPageOnline(status)) {
             runSdlMain(argc, argv);
         }
     }

@@ -3,13 +3,17 @@
 //
 // "Raum öffnen" loads the page afresh as ?room=new: the page makes a room on the relay and
 // shows the link to share, ?room=CODE, which joins that room when opened (a desktop joins it
-// with --join LINK). docs/online-protocol.md has the messages: this file sends the join and
-// reads the relay's answers (text frames); the program plays the match through Module.online
-// (web/page_link.cpp), whose game messages (binary frames) pass here unread.
+// with --join LINK), and the link to watch, ?watch=CODE, which watches the room's matches (a
+// desktop with --watch LINK). docs/online-protocol.md has the messages: this file sends the
+// join and reads the relay's answers (text frames); the program plays or watches the match
+// through Module.online (web/page_link.cpp), whose game messages (binary frames) pass here
+// unread.
 (function () {
   var panel = document.getElementById('online');
   var params = new URLSearchParams(location.search);
   var wanted = params.get('room');
+  var watcher = wanted === null && params.get('watch') !== null;
+  if (watcher) wanted = params.get('watch');
   var codePattern = /^[23456789ABCDEFGHJKMNPQRSTUVWXYZ]{4,16}$/;
   var protocolVersion = 1;
   // The relay's refusals in the player's words.
@@ -22,6 +26,15 @@
     'too-many-connections': 'Zu viele Verbindungen von diesem Rechner zum Server.',
     'flood': 'Zu viele Anmeldungen oder Nachrichten an den Server. Später noch einmal versuchen.',
   };
+  // Those that say something else to a watcher.
+  var watchRefusals = {
+    'version': 'Die Spieler in diesem Raum haben eine andere Version des Spiels.',
+    'full': 'Diesem Raum sehen schon so viele zu, wie er zulässt.',
+    'too-late': 'Das Spiel in diesem Raum läuft schon zu lange, um ihm noch zuzuschauen. Sein nächstes Spiel ist von Anfang an zu sehen.',
+  };
+  // A watcher is sent the whole match it came in on at once (up to 32,768 messages, what the
+  // relay keeps), a player about 62 messages a second.
+  var queueLimit = watcher ? 40000 : 4096;
 
   function element(tag, text, className) {
     var e = document.createElement(tag);
@@ -51,39 +64,54 @@
       button('Raum öffnen', openRoom));
   }
 
-  function linkFor(code) {
+  // The page's link that joins the room (key room) or watches it (key watch).
+  function linkFor(key, code) {
     var url = new URL(location.href);
     url.search = '';
     url.hash = '';
-    url.searchParams.set('room', code);
+    url.searchParams.set(key, code);
     return url.href;
   }
 
-  function showLink(code) {
-    var link = linkFor(code);
+  // A link to read and copy, in a line of its own.
+  function linkLine(link, id, label, copyText) {
     var field = element('input');
     field.type = 'text';
     field.readOnly = true;
     field.value = link;
-    field.id = 'online-link';
-    field.setAttribute('aria-label', 'Link zum Raum');
+    field.id = id;
+    field.setAttribute('aria-label', label);
     field.addEventListener('focus', function () { field.select(); });
-    var copy = button('Link kopieren', function () {
+    var copy = button(copyText, function () {
       if (!navigator.clipboard) { field.select(); return; }
       navigator.clipboard.writeText(link).then(function () { copy.textContent = 'Kopiert'; },
         function () { field.select(); });
     });
-    var status = element('p', 'Warte auf den anderen Spieler …', 'status');
-    show(element('p', 'Raum ' + code + '. Diesen Link dem anderen Spieler schicken:'),
-      element('p', undefined, 'link'), status,
-      element('p', 'Am Desktop: sternregen --join ' + link, 'hint'));
-    panel.querySelector('.link').append(field, ' ', copy);
+    var line = element('p', undefined, 'link');
+    line.append(field, ' ', copy);
+    return line;
   }
 
-  function showStatus(text, withNewRoom) {
+  // Whoever has the link watches the room's matches, in a page or on a desktop.
+  function watchParts(code) {
+    var link = linkFor('watch', code);
+    return [element('p', 'Zum Zuschauen diesen Link schicken:'),
+      linkLine(link, 'online-watch-link', 'Link zum Zuschauen', 'Zuschau-Link kopieren'),
+      element('p', 'Am Desktop zuschauen: sternregen --watch ' + link, 'hint')];
+  }
+
+  function showLink(code) {
+    var link = linkFor('room', code);
+    show.apply(null, [element('p', 'Raum ' + code + '. Diesen Link dem anderen Spieler schicken:'),
+      linkLine(link, 'online-link', 'Link zum Raum', 'Link kopieren'),
+      element('p', 'Warte auf den anderen Spieler …', 'status'),
+      element('p', 'Am Desktop: sternregen --join ' + link, 'hint')].concat(watchParts(code)));
+  }
+
+  function showStatus(text, withNewRoom, more) {
     var parts = [element('p', text, 'status')];
     if (withNewRoom) parts.push(button('Neuen Raum öffnen', openRoom));
-    show.apply(null, parts);
+    show.apply(null, parts.concat(more || []));
   }
 
   if (wanted === null) {
@@ -92,7 +120,7 @@
   }
   // A page that makes or joins a room shows how that goes from the start.
   panels.open('online');
-  var creating = wanted === 'new';
+  var creating = !watcher && wanted === 'new';
   var code = creating ? null : wanted.toUpperCase();
   if (!creating && !codePattern.test(code)) {
     showStatus('„' + wanted + '“ ist kein Raum.', true);
@@ -102,8 +130,9 @@
   // The link to the relay. Everything from it is untrusted: a text that is not one the page
   // waits for closes the link.
   var online = {
-    role: creating ? 'host' : 'guest',
-    state: 'connecting', // then waiting (for the other player), paired, closed
+    role: watcher ? 'watcher' : creating ? 'host' : 'guest',
+    // Then waiting (for the other player), paired, closed; a watcher's: watching, closed.
+    state: 'connecting',
     received: [],
     socket: null,
     // A match has been started (the game message start, type 4, has gone one way): from then
@@ -121,23 +150,25 @@
     },
     close: function () {
       if (online.socket) online.socket.close(1000);
-      closed('Die Verbindung zum anderen Spieler ist beendet.');
+      closed(watcher ? 'Das Zuschauen ist beendet.' : 'Die Verbindung zum anderen Spieler ist beendet.');
     },
   };
   Module.online = online;
 
-  function closed(reason) {
+  // A watcher's address keeps the room while it watches, so that a reload watches on; once
+  // it ends, the page is the plain game.
+  function closed(reason, more) {
     if (online.state === 'closed') return;
     if (online.state !== 'paired') showPlainAddress();
     online.state = 'closed';
-    showStatus(reason, true);
+    showStatus(reason, true, more);
     woken();
   }
 
   // The room is done with (met, or never to be): loaded afresh, the page is the plain game.
   function showPlainAddress() {
     var plain = new URL(location.href);
-    plain.searchParams.delete('room');
+    plain.searchParams.delete(watcher ? 'watch' : 'room');
     history.replaceState(history.state, '', plain.href);
   }
 
@@ -146,8 +177,9 @@
   }
 
   // At each start, a page that is hidden says so (it may have been since before the two met).
+  // A watcher says nothing: the players do not wait for it.
   function seen(bytes) {
-    if (bytes[0] !== 4) return;
+    if (watcher || bytes[0] !== 4) return;
     online.started = true;
     if (document.hidden) sayHidden();
   }
@@ -172,17 +204,44 @@
   }
   online.socket = socket;
   socket.binaryType = 'arraybuffer';
-  showStatus(creating ? 'Der Raum wird geöffnet …' : 'Trete Raum ' + code + ' bei …');
+  showStatus(creating ? 'Der Raum wird geöffnet …'
+    : watcher ? 'Verbinde zum Zuschauen mit Raum ' + code + ' …' : 'Trete Raum ' + code + ' bei …');
   socket.addEventListener('open', function () {
-    socket.send('join ' + protocolVersion + (creating ? ' host' : ' guest ' + code));
+    socket.send('join ' + protocolVersion + (creating ? ' host' : (watcher ? ' watch ' : ' guest ') + code));
   });
+  // What the relay says to a watcher; false for what it never says to one.
+  function watcherHeard(text) {
+    var words = text.split(' ');
+    if (text === 'watching' && online.state === 'connecting') {
+      online.state = 'watching';
+      showStatus('Du schaust dem Spiel in Raum ' + code + ' zu. Escape oder 3 beendet das Zuschauen.',
+        false, watchParts(code));
+      woken();
+    } else if (text === 'left' && online.state === 'watching') {
+      closed('Der Raum ist geschlossen; es gibt nichts mehr zu sehen.');
+    } else if (text === 'behind' && online.state === 'watching') {
+      closed('Diese Seite kam mit dem Spiel nicht mehr mit: der Server hat das Zuschauen beendet.');
+    } else if (words[0] === 'refused' && words.length === 2 && online.state === 'connecting' &&
+        (watchRefusals.hasOwnProperty(words[1]) || refusals.hasOwnProperty(words[1]))) {
+      // The next match can be watched: the same link again, at its start.
+      var again = words[1] === 'too-late' ? [button('Noch einmal versuchen', function () {
+        location.search = '?watch=' + code;
+      })] : [];
+      closed(watchRefusals.hasOwnProperty(words[1]) ? watchRefusals[words[1]] : refusals[words[1]], again);
+    } else {
+      return false;
+    }
+    return true;
+  }
   socket.addEventListener('message', function (event) {
     if (typeof event.data !== 'string') {
-      if (online.state !== 'paired') {
-        broken('Der Server hat vor dem anderen Spieler etwas geschickt.');
-      } else if (online.received.length >= 4096) {
+      if (online.state !== 'paired' && online.state !== 'watching') {
+        broken(watcher ? 'Der Server hat vor dem Zuschauen etwas geschickt.'
+          : 'Der Server hat vor dem anderen Spieler etwas geschickt.');
+      } else if (online.received.length >= queueLimit) {
         // A program that takes nothing (not in the match) does not fill the page's memory.
-        broken('Das Spiel nimmt die Nachrichten des anderen Spielers nicht an.');
+        broken(watcher ? 'Diese Seite kam mit dem Spiel nicht mehr mit: zu viele Nachrichten warten.'
+          : 'Das Spiel nimmt die Nachrichten des anderen Spielers nicht an.');
       } else {
         var bytes = new Uint8Array(event.data);
         online.received.push(bytes);
@@ -192,10 +251,13 @@
       return;
     }
     var words = event.data.split(' ');
-    if (words[0] === 'room' && words.length === 2 && creating && online.state === 'connecting' &&
+    if (watcher) {
+      if (!watcherHeard(event.data)) broken('Der Server hat etwas Unerwartetes geschickt.');
+    } else if (words[0] === 'room' && words.length === 2 && creating && online.state === 'connecting' &&
         codePattern.test(words[1])) {
       online.state = 'waiting';
-      showLink(words[1]);
+      code = words[1];
+      showLink(code);
       // Until the match shows, the picture's notice says what the page waits for.
       if (document.body.dataset.state === 'loading') {
         document.getElementById('notice-title').textContent = 'Warte auf den anderen Spieler …';
@@ -204,7 +266,7 @@
     } else if (event.data === 'paired' && online.state !== 'paired') {
       online.state = 'paired';
       showStatus('Der andere Spieler ist da. Du steuerst Schiff ' + (creating ? '1' : '2') +
-        ' mit den Pfeiltasten, mit W, A, S, D oder mit einem Pad.');
+        ' mit den Pfeiltasten, mit W, A, S, D oder mit einem Pad.', false, watchParts(code));
       woken();
       showPlainAddress();
     } else if (event.data === 'left') {
@@ -223,6 +285,7 @@
   });
   socket.addEventListener('close', function () {
     closed(online.state === 'paired' ? 'Die Verbindung zum anderen Spieler ist abgebrochen.'
+      : online.state === 'watching' ? 'Die Verbindung zum Server ist abgebrochen.'
       : 'Keine Verbindung zum Server.');
   });
 })();

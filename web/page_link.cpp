@@ -1,6 +1,7 @@
 #include "page_link.h"
 
 #include "shell/online_match.h"
+#include "shell/online_watch.h"
 #include "shell/sdl_entry.h"
 
 #include <emscripten.h>
@@ -10,14 +11,19 @@
 
 // Module.online (web/online.js) holds the WebSocket and a queue of the game messages that came.
 // The JS compares with ==, since clang-format would split ===.
+// 0 for none, 1 host, 2 guest, 3 watcher.
 EM_JS(int, sternregen_online_role, (), {
     var online = Module.online;
-    return !online ? 0 : online.role == 'host' ? 1 : 2;
+    return !online ? 0 : online.role == 'host' ? 1 : online.role == 'guest' ? 2 : 3;
 });
-// 0 before the pairing, 1 paired, 2 closed.
+// 0 before the pairing (a watcher's: before the relay's watching), 1 paired or watching, 2
+// closed.
 EM_JS(int, sternregen_online_state, (), {
     var online = Module.online;
-    return !online || online.state == 'closed' ? 2 : online.state == 'paired' ? 1 : 0;
+    if (!online || online.state == 'closed') {
+        return 2;
+    }
+    return online.state == 'paired' || online.state == 'watching' ? 1 : 0;
 });
 EM_JS(int, sternregen_online_send, (const char* bytes, int size),
       { return Module.online.send(HEAPU8.slice(bytes, bytes + size)) ? 1 : 0; });
@@ -65,7 +71,8 @@ void close(void*) {
     sternregen_online_close();
 }
 
-// Until the other player comes (or the link closes first, and the page's panel says why).
+// Until the other player comes, or the relay lets a watcher watch (or the link closes first,
+// and the page's panel says why).
 bool waitForPairing() {
     for (;;) {
         switch (sternregen_online_state()) {
@@ -86,11 +93,15 @@ void playMeeting() {
     meetingStatus = playOnline(pageLink(), role);
 }
 
+void watchMeeting() {
+    meetingStatus = watchOnline(pageLink());
+}
+
 } // namespace
 
 bool playPageOnline(int& status) {
     const int asked = sternregen_online_role();
-    if (asked == 0) {
+    if (asked == 0 || asked == 3) {
         return false;
     }
     // No meeting (a room that is gone or full, a server that refused): the panel says why, and
@@ -106,4 +117,13 @@ bool playPageOnline(int& status) {
 
 NetLink pageLink() {
     return NetLink{nullptr, send, receive, close};
+}
+
+bool watchPageOnline(int& status) {
+    if (sternregen_online_role() != 3 || !waitForPairing()) {
+        return false;
+    }
+    runSdlProgram(watchMeeting);
+    status = meetingStatus;
+    return true;
 }

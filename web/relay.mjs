@@ -41,6 +41,10 @@ export const defaults = {
   unfilledRoomMs: 15 * 60_000,
   idleRoomMs: 120_000,
   maxWatchersPerRoom: 8,
+  // Watchers' joins per address: a bucket of this many, refilled over a minute. A watcher who
+  // comes late costs the relay its backlog (up to maxKeptMessages), so that an address that
+  // joins and leaves again and again does not keep a core busy.
+  watchJoinsPerMinute: 30,
   // What a room keeps of its current match for watchers who come later: about 4 minutes of
   // play at 124 messages a second. A match's messages are at most 20 bytes with the sender's
   // byte (an input), so the byte bound (24 a message, with the length the relay keeps with
@@ -108,16 +112,22 @@ export function createRelay(options = {}) {
   const rooms = new Map();
   const clients = new Set();
   const perAddress = new Map();
-  const wrongCodes = new Map(); // address -> { tokens, at }
+  // Per address, buckets refilled over a minute: address -> { tokens, at }.
+  const wrongCodes = { buckets: new Map(), perMinute: o.wrongCodesPerMinute };
+  const watchJoins = { buckets: new Map(), perMinute: o.watchJoinsPerMinute };
   let closed = false;
 
-  // The address's bucket of wrong codes, refilled to now.
-  function wrongCodeBucket(address) {
+  function refilled(kind, bucket, now) {
+    return Math.min(kind.perMinute, bucket.tokens + ((now - bucket.at) * kind.perMinute) / 60_000);
+  }
+
+  // The address's bucket of that kind, refilled to now.
+  function bucketOf(kind, address) {
     const now = o.now();
-    const bucket = wrongCodes.get(address) ?? { tokens: o.wrongCodesPerMinute, at: now };
-    bucket.tokens = Math.min(o.wrongCodesPerMinute, bucket.tokens + ((now - bucket.at) * o.wrongCodesPerMinute) / 60_000);
+    const bucket = kind.buckets.get(address) ?? { tokens: kind.perMinute, at: now };
+    bucket.tokens = refilled(kind, bucket, now);
     bucket.at = now;
-    wrongCodes.set(address, bucket);
+    kind.buckets.set(address, bucket);
     return bucket;
   }
 
@@ -298,9 +308,9 @@ export function createRelay(options = {}) {
       o.log(`room ${code}: made`);
       return;
     }
-    const guesses = wrongCodeBucket(client.address);
+    const guesses = bucketOf(wrongCodes, client.address);
     const room = rooms.get(j.code);
-    if (guesses.tokens < 1) {
+    if (guesses.tokens < 1 || (j.watch && bucketOf(watchJoins, client.address).tokens < 1)) {
       refuse(client, 'flood');
     } else if (!room) {
       guesses.tokens -= 1;
@@ -316,6 +326,7 @@ export function createRelay(options = {}) {
       }
       // What it missed: the hellos and the current match so far (all since the pairing before
       // the first start), then each message as it comes.
+      bucketOf(watchJoins, client.address).tokens -= 1;
       const log = room.log;
       const pending = log.count > 0 ? [...room.hellos, { log, offset: 0 }] : [...room.hellos];
       const unsent = room.hellos.reduce((sum, h) => sum + h.length, 0) + log.length - 2 * log.count;
@@ -396,8 +407,10 @@ export function createRelay(options = {}) {
   function sweep() {
     const now = o.now();
     // A bucket that has filled up again is the same as none.
-    for (const [address, bucket] of wrongCodes) {
-      if (bucket.tokens + ((now - bucket.at) * o.wrongCodesPerMinute) / 60_000 >= o.wrongCodesPerMinute) wrongCodes.delete(address);
+    for (const kind of [wrongCodes, watchJoins]) {
+      for (const [address, bucket] of kind.buckets) {
+        if (refilled(kind, bucket, now) >= kind.perMinute) kind.buckets.delete(address);
+      }
     }
     for (const room of rooms.values()) {
       if (!room.paired && now - room.createdAt >= o.unfilledRoomMs) endRoom(room, 'nobody came');

@@ -27,13 +27,12 @@ After afterMatch(const NetLink& link, Role role, const NetMatchEnd& end, Rematch
         link.close(link.state);
     }
     // Keys held from the match (Escape that left it) count only once let go.
-    bool againHeld = true;
-    bool backHeld = true;
+    HeldBefore before;
     for (;;) {
         const bool quit = drainEvents().quitRequested;
         const Uint8* keys = heldKeys();
-        const bool back = pressedNow(keys, {SDLK_ESCAPE, SDLK_3}, backHeld);
-        const bool again = pressedNow(keys, {SDLK_SPACE, SDLK_1}, againHeld);
+        const bool back = pressedNow(keys, {SDLK_ESCAPE, SDLK_3}, before);
+        const bool again = pressedNow(keys, {SDLK_SPACE, SDLK_1}, before);
         if (quit || back) {
             if (linkLives && gone.empty()) {
                 leaveMeeting(link);

@@ -34,12 +34,12 @@ void showWaitingNotice(const char* text) {
     flipScreen(screen);
 }
 
-bool pressedNow(const Uint8* keys, std::initializer_list<SDLKey> which, bool& wasHeld) {
-    bool held = false;
+bool pressedNow(const Uint8* keys, std::initializer_list<SDLKey> which, HeldBefore& before) {
+    bool pressed = false;
     for (SDLKey key : which) {
-        held = held || keys[key] != 0;
+        const bool held = keys[key] != 0;
+        pressed = pressed || (held && !before.keys[key]);
+        before.keys[key] = held;
     }
-    const bool pressed = held && !wasHeld;
-    wasHeld = held;
     return pressed;
 }

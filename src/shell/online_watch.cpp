@@ -21,8 +21,7 @@ enum class Waited { begin, over, left };
 // A screen that waits for the next match: the room's messages are taken each frame until a
 // match begins or watching is over; the watcher may go meanwhile.
 Waited awaitMatch(const char* text, MatchStart& start, std::string& why) {
-    // A key held from before counts only once let go.
-    bool backHeld = true;
+    HeldBefore backHeld;
     for (;;) {
         const bool quit = drainEvents().quitRequested;
         if (pressedNow(heldKeys(), {SDLK_ESCAPE, SDLK_3}, backHeld) || quit) {
@@ -46,7 +45,7 @@ Waited awaitMatch(const char* text, MatchStart& start, std::string& why) {
 
 // After a match the watch ended: why, until the watcher goes.
 void showWhyItEnded(const std::string& notice) {
-    bool backHeld = true;
+    HeldBefore backHeld;
     for (;;) {
         const bool quit = drainEvents().quitRequested;
         if (pressedNow(heldKeys(), {SDLK_ESCAPE, SDLK_3}, backHeld) || quit) {

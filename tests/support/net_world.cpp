@@ -2,7 +2,7 @@
 
 #include "modes/two_player_game.h"
 #include "net/meeting.h"
-#include "replay/digest.h"
+#include "support/reading_recorder.h"
 
 #include <array>
 #include <condition_variable>
@@ -43,8 +43,6 @@ struct Side {
     std::size_t focusGiven = 0;
     bool wasHidden = false;
     SideRecord record;
-    Platform below{};
-    bool inGame = false;
 };
 
 thread_local Side* me = nullptr;
@@ -124,45 +122,6 @@ void baseDelayMs(std::uint32_t ms) {
 
 void baseFlipScreen(SDL_Surface*) {
     advance(me->turns->world->scripts[me->index].flipCostMs);
-}
-
-// Above the net binding, where the keeper would be: what the game read.
-std::int32_t keptReadClockMs() {
-    const std::int32_t reading = me->below.readClockMs();
-    if (me->inGame) {
-        me->record.clock.push_back(reading);
-    }
-    return reading;
-}
-
-DrainedEvents keptDrainEvents() {
-    const DrainedEvents drained = me->below.drainEvents();
-    if (me->inGame) {
-        me->record.quits.push_back(drained.quitRequested);
-        me->record.focusLosses.push_back(drained.focusLost);
-        const Uint8* keys = me->below.heldKeys();
-        me->record.pausedKeys.push_back(
-            {keys[SDLK_p], keys[SDLK_ESCAPE], keys[SDLK_UP], keys[SDLK_w]});
-        me->record.keyTables.push_back(fnv1a64(keys, SDLK_LAST));
-    }
-    return drained;
-}
-
-void keptFrameDone(const std::int32_t* state, int count) {
-    me->record.frames.emplace_back(state, state + count);
-    me->record.lastFrameMs = static_cast<std::int32_t>(sideNow());
-    me->below.frameDone(state, count);
-}
-
-void keptGameBegins(GameMode mode) {
-    me->below.gameBegins(mode);
-    me->inGame = true;
-}
-
-void keptGameEnds(const GameOutcome& outcome) {
-    me->inGame = false;
-    me->record.outcome = outcome;
-    me->below.gameEnds(outcome);
 }
 
 void notice(const char* text) {
@@ -295,16 +254,9 @@ void playSide(Side& side, int inputDelay, bool measure, WorldResult& result) {
     }
     if (meet) {
         planNetMatch(start);
-        side.below = installedPlatform();
-        Platform kept = side.below;
-        kept.readClockMs = keptReadClockMs;
-        kept.drainEvents = keptDrainEvents;
-        kept.frameDone = keptFrameDone;
-        kept.gameBegins = keptGameBegins;
-        kept.gameEnds = keptGameEnds;
-        const BindingLevel keeper = pushBinding(kept);
+        const BindingLevel keeper = pushReadingRecorder(side.record, sideNow);
         TwoPlayerGame();
-        popBinding(keeper);
+        popReadingRecorder(keeper);
         side.record.netEnd = lastNetMatch();
     }
     stopNetBinding();

@@ -51,7 +51,8 @@ struct SideRecord {
     std::vector<std::uint64_t> keyTables;              // the digest of each drain's whole table
     GameOutcome outcome;
     std::vector<std::string> notices;
-    std::int32_t lastFrameMs = 0; // the side's clock when its last frame was done
+    std::int32_t firstFrameMs = -1; // the side's clock when its first frame was done
+    std::int32_t lastFrameMs = 0;   // the side's clock when its last frame was done
     NetMatchEnd netEnd;
     // Every game message it put on the link, as it sent it, with the side's clock then: what a
     // relay would pass on to a watcher.

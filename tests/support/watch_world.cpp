@@ -2,8 +2,8 @@
 
 #include "modes/two_player_game.h"
 #include "net/meeting.h"
-#include "replay/digest.h"
 #include "shell/online_watch.h"
+#include "support/reading_recorder.h"
 
 #include <algorithm>
 #include <array>
@@ -27,9 +27,7 @@ struct Watcher {
     std::array<Uint8, SDLK_LAST> keys{};
     std::size_t quitsGiven = 0;
     WatcherRecord record;
-    Platform below{};
-    bool inGame = false;
-    std::int64_t firstFrameMs = -1;
+    bool inGame = false;  // a match game runs: its flips are counted
     bool screens = false; // watchOnline's run: frames are seen below the watch binding
     std::vector<std::vector<std::int32_t>> screenFrames;
 };
@@ -77,6 +75,18 @@ void baseFlipScreen(SDL_Surface*) {
     }
 }
 
+void baseGameBegins(GameMode) {
+    w->inGame = true;
+}
+
+void baseGameEnds(const GameOutcome&) {
+    w->inGame = false;
+}
+
+std::int64_t watcherNow() {
+    return w->nowMs;
+}
+
 void baseFrameDone(const std::int32_t* state, int count) {
     w->screenFrames.emplace_back(state, state + count);
 }
@@ -107,49 +117,6 @@ Received linkReceive(void*, std::int32_t waitMs, std::string& bytes) {
 
 void linkClose(void*) {
     w->closed = true;
-}
-
-// Above the watch binding, where the keeper would be: what the game read.
-std::int32_t keptReadClockMs() {
-    const std::int32_t reading = w->below.readClockMs();
-    if (w->inGame) {
-        w->record.seen.clock.push_back(reading);
-    }
-    return reading;
-}
-
-DrainedEvents keptDrainEvents() {
-    const DrainedEvents drained = w->below.drainEvents();
-    if (w->inGame) {
-        SideRecord& seen = w->record.seen;
-        seen.quits.push_back(drained.quitRequested);
-        seen.focusLosses.push_back(drained.focusLost);
-        const Uint8* keys = w->below.heldKeys();
-        seen.pausedKeys.push_back({keys[SDLK_p], keys[SDLK_ESCAPE], keys[SDLK_UP], keys[SDLK_w]});
-        seen.keyTables.push_back(fnv1a64(keys, SDLK_LAST));
-    }
-    return drained;
-}
-
-void keptFrameDone(const std::int32_t* state, int count) {
-    w->record.seen.frames.emplace_back(state, state + count);
-    if (w->firstFrameMs < 0) {
-        w->firstFrameMs = w->nowMs;
-    }
-    w->record.matchMs = static_cast<std::int32_t>(w->nowMs - w->firstFrameMs);
-    w->record.seen.lastFrameMs = static_cast<std::int32_t>(w->nowMs);
-    w->below.frameDone(state, count);
-}
-
-void keptGameBegins(GameMode mode) {
-    w->below.gameBegins(mode);
-    w->inGame = true;
-}
-
-void keptGameEnds(const GameOutcome& outcome) {
-    w->inGame = false;
-    w->record.seen.outcome = outcome;
-    w->below.gameEnds(outcome);
 }
 
 void notice(const char* text) {
@@ -208,6 +175,8 @@ Platform watcherBase() {
     base.heldKeys = baseHeldKeys;
     base.delayMs = baseDelayMs;
     base.flipScreen = baseFlipScreen;
+    base.gameBegins = baseGameBegins;
+    base.gameEnds = baseGameEnds;
     return base;
 }
 
@@ -250,16 +219,11 @@ WatcherRecord watchRelayed(const std::vector<RelayedMessage>& messages,
     if (awaitMatch(start) == WatchStep::begin) {
         watcher.record.began = true;
         planWatchMatch(start);
-        watcher.below = installedPlatform();
-        Platform kept = watcher.below;
-        kept.readClockMs = keptReadClockMs;
-        kept.drainEvents = keptDrainEvents;
-        kept.frameDone = keptFrameDone;
-        kept.gameBegins = keptGameBegins;
-        kept.gameEnds = keptGameEnds;
-        const BindingLevel keeper = pushBinding(kept);
+        const BindingLevel keeper = pushReadingRecorder(watcher.record.seen, watcherNow);
         TwoPlayerGame();
-        popBinding(keeper);
+        popReadingRecorder(keeper);
+        const SideRecord& seen = watcher.record.seen;
+        watcher.record.matchMs = seen.frames.empty() ? 0 : seen.lastFrameMs - seen.firstFrameMs;
         watcher.record.end = lastWatchedMatch();
         if (watcher.record.end.cause != WatchEndCause::watcherLeft) {
             awaitMatch(start);

@@ -1,6 +1,7 @@
 // The page's side of an online match: the panel makes a room on the page's own server and
-// shows the link, the link joins the room, two pages play one match through the relay, and
-// what the relay says reaches the player in German. Build the page first (web/build.sh).
+// shows the links, the link joins the room, two pages play one match through the relay while
+// others watch it, and what the relay says reaches the player in German. Build the page first
+// (web/build.sh).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -9,7 +10,10 @@ import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { hideablePage, holdUntil, openPage as openSitePage, root, useBrowser, waitForShot } from './harness.mjs';
+import { WebSocketServer } from 'ws';
+
+import { serveFolder } from '../serve.mjs';
+import { hideablePage, holdUntil, openPage as openSitePage, root, site, useBrowser, waitForShot } from './harness.mjs';
 import { canvasShot, loadImage, menuShown, redPixels, spriteColumns, twoPlayerHud } from './screen.mjs';
 
 const session = useBrowser();
@@ -59,6 +63,8 @@ test('a link to a room that is not there, or that is no room, says so, and the g
     const cases = [
       ['?room=2222', /Diesen Raum gibt es nicht \(mehr\)\./],
       ['?room=k0', /„k0“ ist kein Raum\./],
+      ['?watch=2222', /Diesen Raum gibt es nicht \(mehr\)\./],
+      ['?watch=k0', /„k0“ ist kein Raum\./],
     ];
     for (const [search, said] of cases) {
       const page = await openPage(context, search);
@@ -69,9 +75,11 @@ test('a link to a room that is not there, or that is no room, says so, and the g
       await waitForShot(page, 'the menu', menuShown, 20000);
     }
     // Loaded afresh, the page no longer asks for the room.
-    const page = await openPage(context, '?room=2222&maxfps=30');
-    await page.waitForFunction(() => Module.online && Module.online.state === 'closed');
-    assert.equal(await page.evaluate(() => location.search), '?maxfps=30');
+    for (const key of ['room', 'watch']) {
+      const page = await openPage(context, `?${key}=2222&maxfps=30`);
+      await page.waitForFunction(() => Module.online && Module.online.state === 'closed');
+      assert.equal(await page.evaluate(() => location.search), '?maxfps=30', key);
+    }
   } finally {
     await context.close();
   }
@@ -79,7 +87,7 @@ test('a link to a room that is not there, or that is no room, says so, and the g
 
 // A relay of the test's own (Playwright stands in for the page's WebSocket): what the page
 // sends, and what it tells the player of each answer.
-test('each answer of the relay before the pairing is told in German, and garbage closes the link', async () => {
+test('each answer of the relay before the pairing, and each one a watcher hears, is told in German, and garbage closes the link', async () => {
   const cases = [
     ['?room=new', ['refused too-many-rooms'], /keinen Platz für weitere Räume/],
     ['?room=new', ['room K7MQ2X', 'left'], /Der Raum ist abgelaufen: niemand ist beigetreten\./],
@@ -91,9 +99,27 @@ test('each answer of the relay before the pairing is told in German, and garbage
     ['?room=K7MQ2X', ['refused too-many-connections'], /Zu viele Verbindungen/],
     ['?room=K7MQ2X', ['refused flood'], /Zu viele Anmeldungen oder Nachrichten/],
     ['?room=K7MQ2X', ['refused because'], /Der Server hat etwas Unerwartetes geschickt\./],
+    // What a relay says only to a watcher is garbage to a player.
+    ['?room=K7MQ2X', ['refused too-late'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?room=K7MQ2X', ['watching'], /Der Server hat etwas Unerwartetes geschickt\./],
     ['?room=K7MQ2X', ['room K7MQ2X'], /Der Server hat etwas Unerwartetes geschickt\./],
     ['?room=K7MQ2X', [Buffer.from([1, 2])], /vor dem anderen Spieler etwas geschickt/],
     ['?room=K7MQ2X', ['close'], /Keine Verbindung zum Server\./],
+    // A watcher's answers: its refusals, and the end of its watching.
+    ['?watch=k7mq2x', ['refused too-late'], /läuft schon zu lange, um ihm noch zuzuschauen\. Sein nächstes Spiel/],
+    ['?watch=K7MQ2X', ['refused full'], /Diesem Raum sehen schon so viele zu, wie er zulässt\./],
+    ['?watch=K7MQ2X', ['refused no-room'], /Diesen Raum gibt es nicht \(mehr\)\./],
+    ['?watch=K7MQ2X', ['refused version'], /Die Spieler in diesem Raum haben eine andere Version des Spiels\./],
+    ['?watch=K7MQ2X', ['refused flood'], /Zu viele Anmeldungen oder Nachrichten/],
+    ['?watch=K7MQ2X', ['watching', 'left'], /Der Raum ist geschlossen; es gibt nichts mehr zu sehen\./],
+    ['?watch=K7MQ2X', ['watching', 'behind'], /kam mit dem Spiel nicht mehr mit: der Server hat das Zuschauen beendet\./],
+    ['?watch=K7MQ2X', ['watching', 'close'], /Die Verbindung zum Server ist abgebrochen\./],
+    ['?watch=K7MQ2X', ['close'], /Keine Verbindung zum Server\./],
+    ['?watch=K7MQ2X', ['left'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?watch=K7MQ2X', ['paired'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?watch=K7MQ2X', ['watching', 'watching'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?watch=K7MQ2X', ['watching', 'refused full'], /Der Server hat etwas Unerwartetes geschickt\./],
+    ['?watch=K7MQ2X', [Buffer.from([0, 2])], /Der Server hat vor dem Zuschauen etwas geschickt\./],
   ];
   const context = await session.browser.newContext();
   try {
@@ -115,7 +141,12 @@ test('each answer of the relay before the pairing is told in German, and garbage
       await page.waitForFunction(() => Module.online && Module.online.state === 'closed');
       const what = `${search} ${answers}`;
       assert.match(await panelText(page), told, what);
-      const expected = search === '?room=new' ? ['/relay', 'join 1 host'] : ['/relay?room=K7MQ2X', 'join 1 guest K7MQ2X'];
+      // The next match can be watched from its start: the same link again.
+      const again = page.locator('#online button', { hasText: 'Noch einmal versuchen' });
+      assert.equal(await again.count(), answers[0] === 'refused too-late' && search.startsWith('?watch=') ? 1 : 0, what);
+      const expected = search === '?room=new' ? ['/relay', 'join 1 host']
+        : search.startsWith('?watch=') ? ['/relay?room=K7MQ2X', 'join 1 watch K7MQ2X']
+          : ['/relay?room=K7MQ2X', 'join 1 guest K7MQ2X'];
       assert.deepEqual(joins, [expected], what);
       if (told.source.includes('Unerwartetes') || told.source.includes('vor dem')) {
         for (const end = Date.now() + 5000; !closes.length && Date.now() < end;) await page.waitForTimeout(20);
@@ -128,6 +159,87 @@ test('each answer of the relay before the pairing is told in German, and garbage
   }
 });
 
+// A meeting the program refuses ends the page with its line, as the desktop's on standard error;
+// its end, reached after the program waited for the page's link, is the runtime's, not an error
+// left uncaught.
+test('a player or a watcher whose game cannot meet the other\'s ends with the reason on the page', async () => {
+  // Protocol version 9, the rest zero.
+  const hello = Buffer.alloc(46);
+  hello[0] = 1;
+  hello[1] = 9;
+  const cases = [
+    ['?room=K7MQ2X', 'paired', hello],
+    ['?watch=K7MQ2X', 'watching', Buffer.concat([Buffer.of(0), hello])],
+  ];
+  const context = await session.browser.newContext();
+  try {
+    for (const [search, answer, message] of cases) {
+      const page = await openSitePage(context, 'about:blank');
+      await page.routeWebSocket(/\/relay/, (ws) => {
+        ws.onMessage((join) => {
+          // The player's own hello is not answered.
+          if (typeof join !== 'string') return;
+          ws.send(answer);
+          // Once the program has started and waits for it.
+          setTimeout(() => ws.send(message), 1500);
+        });
+      });
+      await page.goto(session.address + search);
+      await page.waitForFunction(() => document.body.dataset.state === 'failed', null, { timeout: 20000 });
+      assert.match(await page.locator('#notice').innerText(), /protocol 9/, search);
+      // An error left uncaught by the program's end reaches the test a moment after it.
+      await page.waitForTimeout(500);
+      assert.deepEqual(page.errors, [], search);
+      await page.close();
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+// The game messages wait in the page until the program takes them: a watcher may be sent the
+// whole of a long match at once (the relay keeps up to 32,768 messages of one), a player only
+// what a stalled program leaves. Past that, the link closes rather than fill the page's memory.
+// A relay of the test's own on a server of its own sends them, quicker than Playwright would.
+test('the page holds a watcher\'s backlog of a long match, a player\'s shorter one; past that the link closes', async () => {
+  const cases = [
+    ['?watch=K7MQ2X', 'watching', 40000, /Diese Seite kam mit dem Spiel nicht mehr mit: zu viele Nachrichten warten\./],
+    ['?room=K7MQ2X', 'paired', 4096, /Das Spiel nimmt die Nachrichten des anderen Spielers nicht an\./],
+  ];
+  const relay = new WebSocketServer({ noServer: true });
+  let send = () => {};
+  relay.on('connection', (ws) => ws.once('message', () => send(ws)));
+  const server = await serveFolder(site, 0, {
+    upgrades: { '/relay': (request, socket, head) => relay.handleUpgrade(request, socket, head, (ws) => relay.emit('connection', ws)) },
+  });
+  const address = `http://127.0.0.1:${server.address().port}/`;
+  const context = await session.browser.newContext();
+  try {
+    for (const [search, answer, held, told] of cases) {
+      const page = await context.newPage();
+      // Without its program the page takes none of them.
+      await page.route(/sternregen\.wasm$/, () => {});
+      const message = Buffer.from([0, 5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]);
+      let socket;
+      send = (ws) => {
+        socket = ws;
+        ws.send(answer);
+        for (let i = 0; i < held; i++) ws.send(message);
+      };
+      await page.goto(address + search);
+      await page.waitForFunction((n) => Module.online?.received.length === n, held, { timeout: 60000 });
+      assert.equal(await page.evaluate(() => Module.online.state), answer, search);
+      socket.send(message);
+      await page.waitForFunction(() => Module.online.state === 'closed');
+      assert.match(await panelText(page), told, search);
+      await page.close();
+    }
+  } finally {
+    await context.close();
+    relay.close();
+    server.close();
+  }
+});
 
 // The program ends while it waits on the link, woken by the page's WebSocket: it ends as a
 // program does, with its status, and not as an error of the page.
@@ -247,6 +359,74 @@ test('two pages play one match through the relay: each steers its ship, a pause 
   }
 });
 
+// An init script: window.socketSends counts what the page sends over its WebSockets.
+function countSends() {
+  window.socketSends = 0;
+  const send = WebSocket.prototype.send;
+  WebSocket.prototype.send = function (data) {
+    window.socketSends += 1;
+    return send.call(this, data);
+  };
+}
+
+test('pages watch two pages\' match by the link to watch, one from before it began and hidden meanwhile, one that came late, and keep the match the players kept', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  await context.addInitScript(hideablePage);
+  try {
+    const host = await openPage(context, '?room=new');
+    const link = await host.locator('#online-link').inputValue();
+    const watchLink = await host.locator('#online-watch-link').inputValue();
+    const code = /room=([2-9A-Z]+)$/.exec(link)[1];
+    assert.equal(watchLink, `${session.address}?watch=${code}`);
+    assert.match(await panelText(host), new RegExp(`sternregen --watch ${watchLink.replace(/[?.]/g, '\\$&')}`));
+
+    const early = await openSitePage(context, watchLink, { initScripts: [countSends] });
+    await early.waitForFunction(() => Module.online.state === 'watching');
+    assert.match(await panelText(early), new RegExp(`Du schaust dem Spiel in Raum ${code} zu\\.`));
+    const guest = await openPage(context, link.slice(session.address.length));
+    const players = [host, guest];
+    for (const page of [...players, early]) {
+      await page.evaluate(() => panels.close());
+      await waitForShot(page, 'the match', twoPlayerHud, 20000);
+    }
+    // The players never wait for a watcher: one that is hidden says nothing, and shown again
+    // it catches up with what came meanwhile.
+    await early.evaluate(() => window.setPageHidden(true));
+    await host.keyboard.down('ArrowLeft');
+    await guest.keyboard.down('d');
+    await host.waitForTimeout(1500);
+    await host.keyboard.up('ArrowLeft');
+    await guest.keyboard.up('d');
+    // One that comes late is sent the match from its start, and plays it until it is there.
+    const late = await openPage(context, watchLink.slice(session.address.length));
+    await late.evaluate(() => panels.close());
+    await waitForShot(late, 'the match', twoPlayerHud, 20000);
+    await early.evaluate(() => window.setPageHidden(false));
+    await host.waitForTimeout(1000);
+
+    const watchers = [early, late];
+    const afterMatch = (shot) => !twoPlayerHud(shot);
+    await holdUntil(guest, 'Escape', 'the screen after the match', afterMatch, 10000);
+    for (const page of [host, ...watchers]) await waitForShot(page, 'the screen after the match', afterMatch, 20000);
+    for (const page of players) {
+      await page.keyboard.down('3');
+      await page.waitForFunction(() => document.body.dataset.state === 'ended');
+      await page.keyboard.up('3');
+    }
+    // Once the players have gone, the watchers' pages end as well.
+    for (const page of watchers) await page.waitForFunction(() => document.body.dataset.state === 'ended');
+    const [hostMatch, ...others] = await Promise.all([host, guest, ...watchers].map(keptMatch));
+    for (const [i, match] of others.entries()) {
+      assert.equal(match.result, hostMatch.result, `page ${i + 1}`);
+      assert.ok(match.streams === hostMatch.streams, `page ${i + 1} kept another match than the host`);
+    }
+    assert.equal(await early.evaluate(() => window.socketSends), 1, 'the watcher sent more than its join');
+    for (const page of [...players, ...watchers]) assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a host page hidden while it waits for the other player says so once the match starts, and is waited for', async () => {
   const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
   await context.addInitScript(hideablePage);
@@ -311,6 +491,56 @@ test('a desktop joins the page\'s room by its link, and both keep the same match
     assert.deepEqual(page.errors, []);
   } finally {
     player?.kill('SIGKILL');
+    await context.close();
+    await rm(state, { recursive: true, force: true });
+  }
+});
+
+test('a desktop watches two pages\' match by the page\'s link to watch, and keeps the match they kept', {
+  skip: !existsSync(desktop) && `${desktop} is not built`,
+}, async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 900 } });
+  const state = await mkdtemp(join(tmpdir(), 'sternregen-online-'));
+  let watcher;
+  try {
+    const host = await openPage(context, '?room=new');
+    const link = await host.locator('#online-link').inputValue();
+    const watchLink = await host.locator('#online-watch-link').inputValue();
+    watcher = spawn(desktop, ['--watch', watchLink], {
+      cwd: root, stdio: ['ignore', 'ignore', 'pipe'],
+      env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', XDG_STATE_HOME: state },
+    });
+    let said = '';
+    watcher.stderr.on('data', (data) => { said += data; });
+    const ended = new Promise((resolve) => watcher.on('exit', resolve));
+    const guest = await openPage(context, link.slice(session.address.length));
+    const players = [host, guest];
+    for (const page of players) {
+      await page.evaluate(() => panels.close());
+      await waitForShot(page, 'the match', twoPlayerHud, 20000);
+    }
+    await host.keyboard.down('ArrowLeft');
+    await host.waitForTimeout(500);
+    await host.keyboard.up('ArrowLeft');
+    const afterMatch = (shot) => !twoPlayerHud(shot);
+    await holdUntil(guest, 'Escape', 'the screen after the match', afterMatch, 10000);
+    // A key held before that screen counts only once let go: 3 waits for it on both.
+    await waitForShot(host, 'the screen after the match', afterMatch, 10000);
+    for (const page of players) {
+      await page.keyboard.down('3');
+      await page.waitForFunction(() => document.body.dataset.state === 'ended');
+      await page.keyboard.up('3');
+    }
+    // Once the players have gone, the watching is over: the desktop ends by itself.
+    assert.equal(await ended, 0, said);
+    const folder = join(state, 'sternregen');
+    const [name] = (await readdir(folder)).filter((n) => n.startsWith('match'));
+    const watched = matchOf((await readFile(join(folder, name))).toString('latin1'));
+    const played = await keptMatch(host);
+    assert.equal(watched.result, played.result);
+    assert.ok(watched.streams === played.streams, 'the desktop kept another match than the pages');
+  } finally {
+    watcher?.kill('SIGKILL');
     await context.close();
     await rm(state, { recursive: true, force: true });
   }

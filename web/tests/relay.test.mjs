@@ -18,7 +18,7 @@ const clock = { t: 0 };
 const limits = {
   maxRooms: 4, maxConnectionsPerAddress: 6, messagesPerSecond: 10, burstMessages: 20,
   unfilledRoomMs: 60_000, idleRoomMs: 30_000, pingIntervalMs: 5_000, joinTimeoutMs: 10_000,
-  wrongCodesPerMinute: 3, maxWatchersPerRoom: 3, maxKeptMessages: 10,
+  wrongCodesPerMinute: 3, maxWatchersPerRoom: 3, maxKeptMessages: 10, watchJoinsPerMinute: 5,
 };
 let httpServer;
 let relay;
@@ -228,6 +228,25 @@ test('an address that guesses codes is stopped, and may try again a while later'
   // One guess comes back in a third of a minute.
   clock.t += 60_000 / limits.wrongCodesPerMinute;
   assert.equal(await guess(code), 'paired');
+});
+
+test('an address that comes to watch again and again is stopped, and may watch again a while later', async () => {
+  const { code } = await makeRoom();
+  const watch = async () => {
+    const watcher = await connect();
+    watcher.send(`join 1 watch ${code}`);
+    const answer = (await watcher.next()).data;
+    watcher.close();
+    return answer;
+  };
+  for (let i = 0; i < limits.watchJoinsPerMinute; i++) assert.equal(await watch(), 'watching');
+  assert.equal(await watch(), 'refused flood');
+  // Players are not held up by it.
+  const guest = await connect();
+  guest.send(`join 1 guest ${code}`);
+  assert.equal((await guest.next()).data, 'paired');
+  clock.t += 60_000 / limits.watchJoinsPerMinute;
+  assert.equal(await watch(), 'watching');
 });
 
 test('connections past the limit of one address are refused', async () => {

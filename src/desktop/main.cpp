@@ -44,6 +44,15 @@ void announceRelayRoom(const std::string& address, const std::string& watchAddre
     std::cout << "sternregen: the matches can be watched at " << watchAddress << std::endl;
 }
 
+// No room to play or watch in: the program ends before its SDL has started, so SDL_Quit is not
+// yet among the exit handlers. The mixer's thread is stopped here, or it would run on into the
+// libraries being unloaded and crash the exit.
+int endWithoutRoom(const std::string& why) {
+    std::cerr << "sternregen: " << why << "\n";
+    closeSound();
+    return 1;
+}
+
 } // namespace
 
 // SDL 1.2 has no entry wrapper on Linux, so the process entry does its work.
@@ -181,8 +190,7 @@ int main(int argc, char* argv[]) {
         std::string why;
         NetLink link;
         if (!watchOnlineRoom(commandLine.watchAddress, link, why)) {
-            std::cerr << "sternregen: " << why << "\n";
-            return 1;
+            return endWithoutRoom(why);
         }
         return runWatch(link);
     }
@@ -200,8 +208,7 @@ int main(int argc, char* argv[]) {
             linked = joinOnlineRoom(commandLine.joinAddress, link, why);
         }
         if (!linked) {
-            std::cerr << "sternregen: " << why << "\n";
-            return 1;
+            return endWithoutRoom(why);
         }
         return runOnline(link, hosting ? Role::host : Role::guest);
     }

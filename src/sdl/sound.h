@@ -15,7 +15,8 @@ void openSound(bool soundOn);
 // One effect's file, its header checked before the mixer reads it; null with why when it is
 // not loaded. The mixer must be open.
 Mix_Chunk* loadSoundEffect(const char* path, std::string& problem);
-// Frees the effects and closes the mixer, so that it can be opened afresh (the tests do).
+// Frees the effects and closes the mixer: before an exit that SDL_Quit does not precede, and so
+// that it can be opened afresh (the tests do).
 void closeSound();
 // Starts the effect on a free channel and returns at once; nothing while muted or not loaded.
 void playLoadedSound(SoundEffect effect);

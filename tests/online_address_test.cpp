@@ -28,6 +28,15 @@ void expectParsed(bool (*parse)(const std::string&, JoinAddress&, std::string&),
     EXPECT_EQ(address.room, c.room) << c.text;
 }
 
+// parse refuses the text with this reason.
+void expectRefused(bool (*parse)(const std::string&, JoinAddress&, std::string&), const char* text,
+                   const char* reason) {
+    JoinAddress address;
+    std::string why;
+    EXPECT_FALSE(parse(text, address, why)) << text;
+    EXPECT_EQ(why, reason) << text;
+}
+
 TEST(JoinAddress, ReadsAHostsAddressAndThePagesLinkAlike) {
     const AddressCase cases[] = {
         {"ws://192.168.1.20:47500/relay?room=K7MQ2X4TZA", false, "192.168.1.20", 47500, "/relay",
@@ -61,10 +70,7 @@ TEST(JoinAddress, RefusesWhatNamesNoRoomToJoinSayingWhy) {
          "its room code is not 4 to 16 letters and digits of 23456789ABCDEFGHJKMNPQRSTUVWXYZ"},
     };
     for (const auto& [text, reason] : cases) {
-        JoinAddress address;
-        std::string why;
-        EXPECT_FALSE(parseJoinAddress(text, address, why)) << text;
-        EXPECT_EQ(why, reason) << text;
+        expectRefused(parseJoinAddress, text, reason);
     }
 }
 
@@ -107,10 +113,7 @@ TEST(WatchAddress, TakesEveryAddressToJoinAndTheLinkToWatch) {
          "its room code is not 4 to 16 letters and digits of 23456789ABCDEFGHJKMNPQRSTUVWXYZ"},
     };
     for (const auto& [text, reason] : refused) {
-        JoinAddress address;
-        std::string why;
-        EXPECT_FALSE(parseWatchAddress(text, address, why)) << text;
-        EXPECT_EQ(why, reason) << text;
+        expectRefused(parseWatchAddress, text, reason);
     }
     // The link to watch is no address to play at.
     JoinAddress address;

@@ -240,7 +240,10 @@ void forget(lws* wsi) {
     }
     if (wsi == ws.peer || !ws.hosting) {
         ws.peer = nullptr;
-        linkClosed("the connection to the other player closed");
+        // Before the pairing nobody else was there: it was the server that went.
+        linkClosed(ws.paired     ? "the connection to the other player closed"
+                   : ws.watching ? "the connection closed before the room let this side watch"
+                                 : "the connection closed before the other player came");
     }
 }
 

@@ -273,5 +273,5 @@ wait "${PID[host3]}"
 status=$?
 unset "PID[host3]"
 [ "$status" -eq 1 ] || e2e_fail "host3 ended with status $status"
-said host3 "can't make a room on $RELAY" || e2e_fail "host3 did not say why: $(cat "$E2E_DIR/host3.err")"
+said host3 "can't make a room on $RELAY: the connection closed before the other player came" || e2e_fail "host3 did not say why: $(cat "$E2E_DIR/host3.err")"
 echo "PASS"

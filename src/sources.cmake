@@ -57,6 +57,7 @@ set(STERNREGEN_GAME_SOURCES
     replay/replayer.cpp
     replay/utc_date.cpp
     net/lockstep.cpp
+    net/match_pace.cpp
     net/meeting.cpp
     net/net_binding.cpp
     net/net_link.cpp

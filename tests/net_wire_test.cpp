@@ -1,6 +1,7 @@
 // The online match's messages and the lockstep's rules, alone: what a side accepts, refuses and
 // decides from what the other sends.
 #include "net/lockstep.h"
+#include "net/match_pace.h"
 #include "net/meeting.h"
 #include "net/wire.h"
 #include "platform/wrapping_ms.h"
@@ -231,3 +232,21 @@ TEST(NetMeeting, TwoGamesPlayTogetherOnlyWithTheSameProtocolFormatAndSprites) {
 }
 
 } // namespace
+
+// Frames at 60 a second from the first; one late by more than a frame, or a wait, moves the
+// pace on rather than letting the frames after it race to catch up.
+TEST(MatchPace, KeepsSixtyASecondAndNeverCatchesUp) {
+    MatchPace pace;
+    EXPECT_EQ(msUntilDue(pace, 1, 1000), 0); // the first frame anchors it
+    frameBegins(pace, 1, 1000);
+    EXPECT_EQ(msUntilDue(pace, 2, 1000), 16);
+    EXPECT_EQ(msUntilDue(pace, 61, 1000), 1000);
+    frameBegins(pace, 2, 1016);
+    // Frame 3 comes 50 ms late: the frames after it follow from there.
+    EXPECT_LT(msUntilDue(pace, 3, 1083), 0);
+    frameBegins(pace, 3, 1083);
+    EXPECT_EQ(msUntilDue(pace, 4, 1083), 16);
+    // A wait of 200 ms moves the pace on by as much.
+    movePaceOn(pace, 200);
+    EXPECT_EQ(msUntilDue(pace, 4, 1083), 216);
+}

@@ -1,6 +1,7 @@
 #include "net/net_binding.h"
 
 #include "net/lockstep.h"
+#include "net/match_pace.h"
 #include "platform/platform.h"
 #include "platform/wrapping_ms.h"
 
@@ -29,9 +30,7 @@ struct Net {
     bool peerHidden = false;
     std::int32_t lastHeardMs = 0;  // the latest input from the other side
     std::int32_t shownAgainMs = 0; // when its page was last shown again
-    bool paced = false;
-    std::int32_t anchorMs = 0;
-    std::uint32_t anchorFrame = 0;
+    MatchPace pace;
     bool over = false; // the net ended the match: this frame is its last
     NetMatchEnd end;
     std::int32_t firstFrameMs = 0;
@@ -151,24 +150,15 @@ void drainLocally() {
 // up, and so does every wait for the other side (waitForFrame). A side that runs ahead of the
 // other by its lag moves its anchor on by a millisecond a frame.
 void keepPace() {
-    if (!net.paced) {
-        net.paced = true;
-        net.anchorMs = nowMs();
-        net.anchorFrame = net.lockstep.frame;
-        return;
+    const std::uint32_t next = net.lockstep.frame + 1;
+    if (net.pace.anchored) {
+        movePaceOn(net.pace, slowdownMs(net.lockstep));
     }
-    net.anchorMs = wrappedMs(static_cast<std::int64_t>(net.anchorMs) + slowdownMs(net.lockstep));
-    const std::uint32_t frames = net.lockstep.frame + 1 - net.anchorFrame;
-    const std::int32_t dueMs = static_cast<std::int32_t>(frames * 1000u / matchFps);
-    std::int32_t sinceAnchor = msBetween(net.anchorMs, nowMs());
-    while (sinceAnchor < dueMs && !net.over) {
-        pump(std::min(dueMs - sinceAnchor, waitSliceMs));
-        sinceAnchor = msBetween(net.anchorMs, nowMs());
+    for (std::int32_t waitMs = msUntilDue(net.pace, next, nowMs()); waitMs > 0 && !net.over;
+         waitMs = msUntilDue(net.pace, next, nowMs())) {
+        pump(std::min(waitMs, waitSliceMs));
     }
-    if (sinceAnchor > dueMs + 1000 / matchFps) {
-        net.anchorMs = nowMs();
-        net.anchorFrame = net.lockstep.frame + 1;
-    }
+    frameBegins(net.pace, next, nowMs());
 }
 
 // Nothing from the other side for 3 s, or for a minute while its page is hidden, and for no
@@ -216,7 +206,7 @@ void waitForFrame() {
     if (stalledMs > 0) {
         // The frames after a wait keep to the pace from where it ended rather than catch up:
         // a side that had to wait was ahead of the other, and would only wait again.
-        net.anchorMs = wrappedMs(static_cast<std::int64_t>(net.anchorMs) + stalledMs);
+        movePaceOn(net.pace, stalledMs);
         ++net.end.framesStalled;
         net.end.stalledMs += stalledMs;
         if (net.lockstep.frame > static_cast<std::uint32_t>(matchFps)) {
@@ -293,7 +283,7 @@ void netGameBegins(GameMode mode) {
         beginLockstep(net.lockstep, net.setup.role, net.plan.inputDelay);
         net.keys.fill(0);
         net.heldOver = DrainedEvents{};
-        net.paced = false;
+        net.pace = MatchPace{};
         net.over = false;
         net.end = NetMatchEnd{};
         net.end.inputDelay = net.plan.inputDelay;

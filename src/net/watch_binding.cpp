@@ -1,6 +1,7 @@
 #include "net/watch_binding.h"
 
 #include "net/lockstep.h"
+#include "net/match_pace.h"
 #include "net/meeting.h"
 #include "net/net_binding.h"
 #include "net/watch_feed.h"
@@ -43,9 +44,7 @@ struct Watch {
     std::int32_t lastHeardMs = 0;
     bool catchingUp = false;
     std::uint32_t flipsWhileCatchingUp = 0;
-    bool paced = false;
-    std::int32_t anchorMs = 0;
-    std::uint32_t anchorFrame = 0;
+    MatchPace pace;
     bool over = false; // the watch ended the match: this frame is its last
     WatchMatchEnd end;
 };
@@ -200,7 +199,7 @@ void keepPace() {
     const std::uint32_t ahead = framesAhead(watch.feed);
     if (watch.catchingUp && ahead <= caughtUpFrames) {
         watch.catchingUp = false;
-        watch.paced = false;
+        watch.pace = MatchPace{};
     } else if (!watch.catchingUp && ahead > catchUpFrames) {
         watch.catchingUp = true;
     }
@@ -208,23 +207,12 @@ void keepPace() {
         ++watch.end.framesCaughtUp;
         return;
     }
-    if (!watch.paced) {
-        watch.paced = true;
-        watch.anchorMs = nowMs();
-        watch.anchorFrame = watch.feed.frame;
-        return;
+    const std::uint32_t frame = watch.feed.frame;
+    for (std::int32_t waitMs = msUntilDue(watch.pace, frame, nowMs()); waitMs > 0 && !watch.over;
+         waitMs = msUntilDue(watch.pace, frame, nowMs())) {
+        pullInMatch(std::min(waitMs, waitSliceMs));
     }
-    const std::uint32_t frames = watch.feed.frame - watch.anchorFrame;
-    const std::int32_t dueMs = static_cast<std::int32_t>(frames * 1000u / matchFps);
-    std::int32_t sinceAnchor = msBetween(watch.anchorMs, nowMs());
-    while (sinceAnchor < dueMs && !watch.over) {
-        pullInMatch(std::min(dueMs - sinceAnchor, waitSliceMs));
-        sinceAnchor = msBetween(watch.anchorMs, nowMs());
-    }
-    if (sinceAnchor > dueMs + 1000 / matchFps) {
-        watch.anchorMs = nowMs();
-        watch.anchorFrame = watch.feed.frame;
-    }
+    frameBegins(watch.pace, frame, nowMs());
 }
 
 // What ends a match whose inputs stopped: the message held after them, or the closed link.
@@ -269,7 +257,7 @@ void waitForFrame() {
     }
     const std::int32_t stalledMs = msBetween(startMs, nowMs());
     if (stalledMs > 0) {
-        watch.anchorMs = wrappedMs(static_cast<std::int64_t>(watch.anchorMs) + stalledMs);
+        movePaceOn(watch.pace, stalledMs);
     }
 }
 
@@ -357,7 +345,7 @@ void watchGameBegins(GameMode mode) {
         beginWatchFeed(watch.feed, watch.plan.inputDelay);
         watch.keys.fill(0);
         watch.catchingUp = false;
-        watch.paced = false;
+        watch.pace = MatchPace{};
         watch.over = false;
         watch.end = WatchMatchEnd{};
         watch.lastHeardMs = watch.inner.readClockMs();
